@@ -1,0 +1,114 @@
+// How a program that plays the host steers and observes the stand-ins for the host's libraries.
+// All of it lives in znshr.dll. Both sides have the same compiler and heap, so C++ types may cross.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/schema_records.h"
+#include "host/znshr.h"
+
+#ifdef znshr_EXPORTS
+#define STANDIN_HOST_API __declspec(dllexport)
+#else
+#define STANDIN_HOST_API
+#endif
+
+namespace standin {
+
+struct ScriptStatement {
+  std::wstring text;
+  std::vector<size_t> breaks;  // the offsets in the text at which a line may be wrapped
+  bool end_mark = false;
+};
+
+struct Script {
+  uint16_t lines = 0;
+  int32_t arg1 = 0;
+  uint16_t arg5 = 0;
+  std::vector<ScriptStatement> statements;
+};
+
+// What TransactionBlock::LoginProfile points to.
+struct LoginProfile {
+  std::wstring dbms{}, database{}, dbparm{}, database_password{}, lock{}, login{}, password{}, server{},
+      user{};
+};
+
+// The settings and the records. Touch them only while no other thread is inside a request.
+struct Host {
+  std::vector<std::wstring> trace;
+  std::map<std::pair<std::wstring, std::wstring>, int32_t> profile_ints;  // by section and key
+  std::map<std::wstring, std::wstring> registrations;                     // descriptions by interface code
+  HRESULT registration_result = S_OK;
+  int dialogs_initialised = 0;
+
+  // Sees each block of a pool or of the allocator as it is freed, before its content is destroyed.
+  std::function<void(std::span<const std::byte>)> on_free;
+
+  std::vector<Script> scripts;
+  size_t script_capacity = 32768;  // characters from Start to End
+  // Sees each statement handed over, with the return code at 0. It may run it, or set another outcome.
+  std::function<void(tav::TransactionBlock&, const ScriptStatement&)> on_statement;
+
+  struct {
+    // Sees each new block before it is connected. With false, the driver gets no block.
+    std::function<bool(tav::TransactionBlock&)> on_create;
+    int created = 0;
+  } second_transactions;
+
+  // znvm.dll, which has a say only once the program has loaded it.
+  struct {
+    bool verify_signatures = false;
+    bool strict_mode = false;
+    std::deque<std::function<void()>> messages;  // each ob_execute_single_message runs the first
+  } vm;
+
+  // znsysfunc.dll.
+  struct {
+    std::function<std::optional<std::wstring>(const std::wstring& password)> transform;  // nothing: it failed
+    int created = 0;
+    int released = 0;
+  } sysfunc;
+};
+
+STANDIN_HOST_API Host& host();
+
+// Puts host() back to its defaults and calls off a failure of the allocator. Pools and faults stay.
+STANDIN_HOST_API void reset_host();
+
+// The misuse seen since the last call, as sentences: bad frees, overruns, writes to freed blocks, and script
+// writers and second transactions that are still open.
+STANDIN_HOST_API std::vector<std::string> take_host_faults();
+
+struct MemoryUsage {
+  size_t blocks = 0;  // live ones
+  size_t bytes = 0;
+  size_t allocations = 0;  // ever made
+};
+
+STANDIN_HOST_API tav::ZnPool* create_pool();
+STANDIN_HOST_API void destroy_pool(tav::ZnPool* pool);  // with all that is left in it
+STANDIN_HOST_API tav::ZnPool* global_allocator();       // the pool behind ZnShrMemAlloc
+STANDIN_HOST_API MemoryUsage usage(tav::ZnPool* pool);
+STANDIN_HOST_API bool pool_owns(tav::ZnPool* pool, const void* block);
+
+// Lets so many more allocations from the pool succeed, and fails the one after them.
+STANDIN_HOST_API void fail_allocation(tav::ZnPool* pool, size_t after = 0);
+
+// What only the host releases. A record goes with all that it points to; a keyed table leaves its elements.
+STANDIN_HOST_API void free_table_record(tav::ZnPool* pool, tav::TavTableRecord* table);
+STANDIN_HOST_API void free_column_record(tav::ZnPool* pool, tav::TavColumnRecord* column);
+STANDIN_HOST_API void destroy_keyed_table(tav::ZnKeyedTable* table);
+
+// The elements in order. The list's cursor stays where it is.
+STANDIN_HOST_API std::vector<void*> elements(tav::ZnList* list);
+STANDIN_HOST_API std::vector<void*> elements(tav::ZnKeyedTable* table);
+
+}  // namespace standin
