@@ -1,6 +1,5 @@
 // Lists and keyed tables. They live in their pool, so that a forgotten one shows in its usage.
 #include <algorithm>
-#include <cwchar>
 #include <new>
 
 #include "standins/host/internal.h"
@@ -55,12 +54,12 @@ namespace standin {
 
 std::vector<void*> elements(tav::ZnList* list) {
   if (!check_live(list, __func__)) return {};
-  return {list->slots, list->slots + list->count};
+  return {list->items().begin(), list->items().end()};
 }
 
 std::vector<void*> elements(tav::ZnKeyedTable* table) {
   if (!check_live(table, __func__)) return {};
-  return {table->sorted.slots, table->sorted.slots + table->sorted.count};
+  return {table->sorted.items().begin(), table->sorted.items().end()};
 }
 
 void destroy_keyed_table(tav::ZnKeyedTable* table) {
