@@ -21,50 +21,50 @@ namespace standin {
 
 // The answer to the commands that match. Each call adds results behind the earlier ones. Finish a script
 // before a command that matches it is sent.
-class Script {
+class ScriptedAnswer {
  public:
   // A result set, and its row count.
-  Script& returns(Columns columns, Rows rows);
-  Script& returns(Rows rows);
+  ScriptedAnswer& returns(Columns columns, Rows rows);
+  ScriptedAnswer& returns(Rows rows);
 
   // A statement without rows, and its row count.
-  Script& affects(CS_INT row_count);
+  ScriptedAnswer& affects(CS_INT row_count);
 
   // A statement that ends with CS_CMD_FAIL. The short form has severity 16.
-  Script& fails(Messages messages = {});
-  Script& fails(CS_INT number, Text text);
+  ScriptedAnswer& fails(Messages messages = {});
+  ScriptedAnswer& fails(CS_INT number, Text text);
 
   // Messages that fail nothing. They arrive with the next result.
-  Script& says(Messages messages);
-  Script& prints(Text text, Text procedure = {}, CS_INT line = 0);
+  ScriptedAnswer& says(Messages messages);
+  ScriptedAnswer& prints(Text text, Text procedure = {}, CS_INT line = 0);
 
   // A procedure's return status, and its output parameters.
-  Script& status(CS_INT status);
-  Script& outputs(Columns columns, Row values);
-  Script& outputs(Row values);
+  ScriptedAnswer& status(CS_INT status);
+  ScriptedAnswer& outputs(Columns columns, Row values);
+  ScriptedAnswer& outputs(Row values);
 
   // A single result of any type, such as CS_COMPUTE_RESULT or CS_MSG_RESULT.
-  Script& result(CS_INT type, Columns columns = {}, Rows rows = {});
+  ScriptedAnswer& result(CS_INT type, Columns columns = {}, Rows rows = {});
 
   // ct_results answers CS_RET_HAFAILOVER here, and the command is lost.
-  Script& fails_over();
+  ScriptedAnswer& fails_over();
 
   // The answer is scripted anew for each command, by a function that runs inside ct_send.
-  Script& computes(std::function<void(const Command& command, Script& answer)> compute);
+  ScriptedAnswer& computes(std::function<void(const Command& command, ScriptedAnswer& answer)> compute);
 
   // The results are held back until ScriptedServer::release, or until the function, which is asked at every
   // poll, says yes. A cancel ends the wait too. A synchronous ct_results gives up after ten seconds.
-  Script& held();
-  Script& held_until(std::function<bool()> ready);
+  ScriptedAnswer& held();
+  ScriptedAnswer& held_until(std::function<bool()> ready);
 
   // Answers one command only. Such scripts are used up in their order, ahead of any standing one.
-  Script& once();
+  ScriptedAnswer& once();
 
  private:
   friend class ScriptedServer;
 
   std::function<bool(const Command&)> matches_;
-  std::function<void(const Command&, Script&)> compute_;
+  std::function<void(const Command&, ScriptedAnswer&)> compute_;
   std::shared_ptr<Answer> answer_ = std::make_shared<Answer>();
   std::shared_ptr<std::atomic<bool>> released_;
   bool once_ = false;
@@ -80,10 +80,10 @@ struct ReceivedCommand : Command {
 class ScriptedServer : public Server {
  public:
   // These look at Command::text, exactly, blanks at the end included.
-  Script& on(Text text);
-  Script& on_prefix(Text prefix);
-  Script& on_containing(Text part);
-  Script& on_match(std::function<bool(const Command&)> matches);
+  ScriptedAnswer& on(Text text);
+  ScriptedAnswer& on_prefix(Text prefix);
+  ScriptedAnswer& on_containing(Text part);
+  ScriptedAnswer& on_match(std::function<bool(const Command&)> matches);
 
   // Lets every answer go that has been scripted as held.
   void release();
@@ -111,10 +111,10 @@ class ScriptedServer : public Server {
   class ScriptedSession;
 
   std::shared_ptr<const Answer> answer(ReceivedCommand command);
-  Script take_script(const Command& command);
+  ScriptedAnswer take_script(const Command& command);
 
   mutable std::mutex mutex_;
-  std::list<Script> scripts_;
+  std::list<ScriptedAnswer> scripts_;
   std::shared_ptr<std::atomic<bool>> released_ = std::make_shared<std::atomic<bool>>();
   bool accepts_logins_ = true;
   Messages login_messages_;
