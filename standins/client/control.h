@@ -21,6 +21,7 @@ namespace standin {
 // Numbers of client messages. They arrive in the low byte of a layered message number.
 namespace client_message {
 constexpr CS_INT misuse = 16;         // a broken calling rule
+constexpr CS_INT refused = 17;        // a call that may be tried, but cannot succeed as things stand
 constexpr CS_INT not_converted = 24;  // a fetched value that its bound type cannot express
 constexpr CS_INT login_failed = 44;   // also when there is no server, or CS_MAX_CONNECT is reached
 constexpr CS_INT timed_out = 63;      // a synchronous call gave up on an answer that is held back
@@ -112,12 +113,16 @@ class ClientControl {
   ~ClientControl() = default;
 };
 
+inline std::wstring folder_of(HMODULE module) {
+  std::wstring path(MAX_PATH, L'\0');
+  path.resize(GetModuleFileNameW(module, path.data(), MAX_PATH));
+  return path.substr(0, path.rfind(L'\\'));
+}
+
 // Where the build puts the two libraries: in "client", beside the folder of the running program.
 inline std::wstring client_library_folder() {
-  std::wstring path(MAX_PATH, L'\0');
-  path.resize(GetModuleFileNameW(nullptr, path.data(), MAX_PATH));
-  path.erase(path.rfind(L'\\'));
-  return path.substr(0, path.rfind(L'\\')) + L"\\client";
+  const std::wstring programs = folder_of(nullptr);
+  return programs.substr(0, programs.rfind(L'\\')) + L"\\client";
 }
 
 // Loads both libraries for the rest of the process, after which a driver finds them by their names.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,9 @@ class Text {
 };
 
 using Bytes = std::vector<uint8_t>;
+
+// Two lower-case digits a byte.
+std::string hexadecimal(std::span<const uint8_t> bytes);
 
 // An exact number in plain digits, such as "-12.50". The digits after the point are its scale.
 struct Numeric {
