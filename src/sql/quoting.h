@@ -1,0 +1,46 @@
+// The only ways by which a value or a name from outside gets into a statement.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "host/secret.h"
+
+namespace tav {
+
+// 'text', with its single quotes doubled.
+std::wstring literal(std::wstring_view text);
+
+// The same for a password, of which it makes no other copy.
+void append_literal(Secret& statement, std::wstring_view text);
+
+// "name", with its double quotes doubled.
+std::wstring delimited(std::wstring_view name);
+
+// A letter, _, @ or #, and then those, digits and $.
+bool is_regular_identifier(std::wstring_view name);
+
+// DBParm DelimitIdentifier.
+enum class Delimit : bool { when_needed, always };
+
+// A name as one identifier. When not needed, as for a regular or an already delimited name, it stays bare.
+std::wstring identifier(std::wstring_view name, Delimit delimit = Delimit::when_needed);
+
+// owner.name, or the name alone when the owner is empty.
+std::wstring qualified(std::wstring_view owner, std::wstring_view name,
+                       Delimit delimit = Delimit::when_needed);
+
+// For a name that comes with its qualifiers, like db..table: each part as one identifier.
+std::wstring dotted_identifier(std::wstring_view name);
+
+// The literal by which object_id() or a system procedure is told an object: 'owner.name', or
+// '"owner"."name"' when names are always delimited. An empty owner is left out.
+std::wstring object_literal(std::wstring_view owner, std::wstring_view name,
+                            Delimit delimit = Delimit::when_needed);
+
+// 0x and two lower-case digits for each byte.
+std::wstring Sys2_BinaryToHexLiteral(std::span<const std::byte> bytes);
+
+}  // namespace tav

@@ -1,0 +1,50 @@
+#include "sql/script.h"
+
+#include <algorithm>
+
+#include "host/outcome.h"
+#include "host/text.h"
+
+namespace tav {
+namespace {
+
+constexpr ptrdiff_t line_width = 120;
+
+}  // namespace
+
+Script::Script(TransactionBlock& block, int32_t expected_lines) : block_(block) {
+  const auto lines = static_cast<uint16_t>(std::min<int32_t>(expected_lines, UINT16_MAX));
+  ZnShrScriptBegin(&block, lines, block.Arg1, static_cast<uint16_t>(block.Arg5.number()), &writer_);
+}
+
+Script::~Script() { ZnShrScriptEnd(&block_, writer_); }
+
+bool Script::hand_over(const Statement& statement, EndMark end_mark) {
+  const KeepFirstFailure earlier{block_};
+  restart();
+  if (!write(statement)) {
+    restart();
+    fail(block_, L"The statement is too long for the script.");
+    return false;
+  }
+  if (end_mark == EndMark::written) ZnShrScriptBreak(&block_, ScriptBreak::statement, writer_);
+  ZnShrScriptFlush(&block_, writer_);
+  return succeeded(block_);
+}
+
+void Script::restart() {
+  writer_->Pos = writer_->LineStart = writer_->Start;
+  writer_->WrapMark = writer_->Start + line_width;
+}
+
+// The room is measured anew for each segment, because the host may use some of it at a break point.
+bool Script::write(const Statement& statement) {
+  for (const std::wstring& segment : statement.segments()) {
+    if (&segment != &statement.segments().front()) ZnShrScriptBreak(&block_, ScriptBreak::line, writer_);
+    if (std::ssize(segment) >= writer_->End - writer_->Pos) return false;
+    writer_->Pos += copy_text({writer_->Pos, writer_->End}, segment);
+  }
+  return true;
+}
+
+}  // namespace tav
