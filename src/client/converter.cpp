@@ -1,0 +1,106 @@
+#include "client/converter.h"
+
+#include <algorithm>
+
+namespace tav {
+namespace {
+
+int length_of(const auto& range) { return static_cast<int>(range.size()); }
+
+ptrdiff_t count_quotes(const auto& text) {
+  return std::ranges::count_if(text, [](auto character) { return character == '\'' || character == '"'; });
+}
+
+size_t whole_utf8_length(std::string_view text) {
+  for (size_t tail = 1; tail <= std::min<size_t>(text.size(), 3); ++tail) {
+    const auto byte = static_cast<unsigned char>(text[text.size() - tail]);
+    if ((byte & 0xc0) == 0x80) continue;
+    const size_t needed = byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc0 ? 2 : 1;
+    return needed > tail ? text.size() - tail : text.size();
+  }
+  return text.size();
+}
+
+// A trail byte may look like a lead byte, so the last byte is a lead only when an odd number of such bytes
+// end the text.
+size_t whole_double_byte_length(std::string_view text, UINT code_page) {
+  size_t start = text.size();
+  while (start > 0 && IsDBCSLeadByteEx(code_page, static_cast<BYTE>(text[start - 1]))) --start;
+  return text.size() - (text.size() - start) % 2;
+}
+
+}  // namespace
+
+std::string TavStringConverter::ToNarrow(std::wstring_view text, size_t max_bytes) const {
+  std::string bytes(narrow({}, text), '\0');
+  narrow(bytes, text);
+  if (bytes.size() > max_bytes) bytes.resize(whole_characters({bytes.data(), max_bytes}).size());
+  return bytes;
+}
+
+std::wstring TavStringConverter::ToWide(std::string_view text, size_t max_length) const {
+  text = trimmed(text);
+  std::wstring wide(text.size(), L'\0');  // no byte gives more than one unit
+  wide.resize(widen(wide, text));
+  wide.resize(cut(wide, max_length).size());
+  return wide;
+}
+
+size_t TavStringConverter::ToNarrowBuffer(std::span<char> buffer, std::wstring_view text) const {
+  if (buffer.empty()) return 0;
+  const std::span room = buffer.first(buffer.size() - 1);
+  size_t length = room.empty() ? 0 : narrow(room, text);
+  if (length == 0) length = ToNarrow(text, room.size()).copy(room.data(), room.size());
+  buffer[length] = '\0';
+  return length;
+}
+
+size_t TavStringConverter::ToWideBuffer(std::span<wchar_t> buffer, std::string_view text) const {
+  text = trimmed(text);
+  if (text.size() >= buffer.size()) return copy_text(buffer, ToWide(text));
+  const size_t length = widen(buffer, text);
+  buffer[length] = L'\0';
+  return length;
+}
+
+NarrowSecret TavStringConverter::to_narrow_secret(std::wstring_view text) const {
+  return narrow_secret(text, 0);
+}
+
+// For a character that a code page lacks, Windows picks one that looks alike, and for some that is a quote.
+// It would end the literal that the character stands in.
+NarrowSecret TavStringConverter::to_narrow_statement(std::wstring_view sql) const {
+  NarrowSecret bytes = narrow_secret(sql, 0);
+  if (count_quotes(bytes.view()) == count_quotes(sql)) return bytes;
+  return narrow_secret(sql, WC_NO_BEST_FIT_CHARS);
+}
+
+std::string_view TavStringConverter::whole_characters(std::string_view text) const {
+  const bool is_utf8 = (code_page_ == CP_ACP ? GetACP() : code_page_) == CP_UTF8;
+  return text.substr(0, is_utf8 ? whole_utf8_length(text) : whole_double_byte_length(text, code_page_));
+}
+
+NarrowSecret TavStringConverter::narrow_secret(std::wstring_view text, DWORD flags) const {
+  auto bytes = NarrowSecret::with_room(narrow({}, text, flags));
+  narrow(bytes.buffer(), text, flags);
+  return bytes;
+}
+
+// With an empty buffer it only measures; with one that is too small it gives 0.
+size_t TavStringConverter::narrow(std::span<char> buffer, std::wstring_view text, DWORD flags) const {
+  if (text.empty()) return 0;
+  return static_cast<size_t>(WideCharToMultiByte(code_page_, flags, text.data(), length_of(text),
+                                                 buffer.data(), length_of(buffer), nullptr, nullptr));
+}
+
+size_t TavStringConverter::widen(std::span<wchar_t> buffer, std::string_view text) const {
+  if (text.empty()) return 0;
+  return static_cast<size_t>(
+      MultiByteToWideChar(code_page_, 0, text.data(), length_of(text), buffer.data(), length_of(buffer)));
+}
+
+std::string_view TavStringConverter::trimmed(std::string_view text) const {
+  return blanks_ == TrailingBlanks::dropped ? text.substr(0, text.find_last_not_of(' ') + 1) : text;
+}
+
+}  // namespace tav
