@@ -1,0 +1,70 @@
+// Variables that receive the columns of a row. Each knows its place in the select list, counted from 1.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "command/command.h"
+
+namespace tav {
+
+// The client library keeps its address, so a column cannot be copied or moved.
+class Column {
+ public:
+  Column(const Column&) = delete;
+
+  bool bind(Command& command, const TavStringConverter& converter) {
+    converter_ = converter;
+    CS_DATAFMT format = data_format(datatype_, size_, format_);
+    return command.call(client().ct_bind, item_, &format, buffer_, nullptr, &indicator_);
+  }
+
+  bool is_null() const { return indicator_ == CS_NULLDATA; }
+
+ protected:
+  Column(CS_INT item, CS_INT datatype, CS_INT format, void* buffer, size_t size)
+      : item_(item), datatype_(datatype), format_(format), buffer_(buffer), size_(size) {}
+
+  std::wstring widen(std::string_view text, size_t max_length) const {
+    return converter_.ToWide(indicator_ > 0 ? converter_.whole_characters(text) : text, max_length);
+  }
+
+ private:
+  CS_INT item_, datatype_, format_;
+  void* buffer_;
+  size_t size_;
+  CS_SMALLINT indicator_ = CS_NULLDATA;
+  TavStringConverter converter_;
+};
+
+// Text of up to Size bytes, the terminator included. NULL reads as empty.
+template <size_t Size>
+class TextColumn : public Column {
+ public:
+  TextColumn(CS_INT item, size_t size = Size) : Column(item, CS_CHAR_TYPE, CS_FMT_NULLTERM, text_, size) {}
+
+  std::string_view narrow() const { return is_null() ? "" : text_; }
+  std::wstring wide(size_t max_length = no_limit) const { return widen(narrow(), max_length); }
+
+ private:
+  char text_[Size + 1] = {};
+};
+
+// A value of fixed size. NULL reads as 0.
+template <class T, CS_INT Datatype, CS_INT Format = CS_FMT_UNUSED>
+class ValueColumn : public Column {
+ public:
+  ValueColumn(CS_INT item) : Column(item, Datatype, Format, &value_, sizeof value_) {}
+
+  T value() const { return is_null() ? T{} : value_; }
+
+ private:
+  T value_{};
+};
+
+using IntColumn = ValueColumn<CS_INT, CS_INT_TYPE>;
+using SmallIntColumn = ValueColumn<CS_SMALLINT, CS_SMALLINT_TYPE>;
+using CharacterColumn = ValueColumn<char, CS_CHAR_TYPE, CS_FMT_PADBLANK>;
+using DateTimeColumn = ValueColumn<CS_DATETIME, CS_DATETIME_TYPE>;
+
+}  // namespace tav

@@ -1,0 +1,123 @@
+// A command on the block's connection, and the one loop over its results. A reader of rows wants Query,
+// and a statement without rows Sys2_NonSelEx; both are built on this.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "command/connect_info.h"
+#include "command/report.h"
+
+namespace tav {
+
+// The format of one value, for a binding, a parameter or a conversion.
+inline CS_DATAFMT data_format(CS_INT datatype, size_t max_length, CS_INT format = CS_FMT_UNUSED) {
+  CS_DATAFMT described{};
+  described.datatype = datatype;
+  described.format = format;
+  described.maxlength = static_cast<CS_INT>(max_length);
+  described.count = 1;
+  return described;
+}
+
+// What a rule decides about one result.
+enum class Take {
+  next,          // the rule has read it, or there is nothing to read
+  discard,       // throw its rows away, if it has any
+  hold,          // stop here, with its rows unread
+  fail_result,   // report a failure, throw this result away and go on
+  fail_command,  // report a failure and cancel the rest
+};
+
+// How a walk over the results ended.
+enum class Walk { ended, held, aborted };
+
+// Every failure is reported into the block where it is met, and never leaves return code 0. A command whose
+// allocation failed, or that a cancel has dropped, fails every further operation without a call.
+class Command {
+ public:
+  // A new command, which is cancelled and dropped with this object unless it is left pending.
+  explicit Command(TransactionBlock& block);
+
+  // The command that an earlier request left pending, if any. It stays the connection record's.
+  static Command pending(TransactionBlock& block) { return Command{block, *block.Connect}; }
+
+  Command(const Command&) = delete;
+  ~Command();
+
+  explicit operator bool() const { return *handle_ != nullptr; }
+  CS_COMMAND* handle() const { return *handle_; }
+  bool failed() const { return failed_; }
+
+  // Any entry point that takes the command first and answers CS_SUCCEED:
+  //   command.call(client().ct_describe, 1, &format)
+  bool call(auto* entry_point, auto... arguments) {
+    if (!*this) return false;
+    busy_ = true;
+    return entry_point(*handle_, arguments...) == CS_SUCCEED || fail();
+  }
+
+  bool set_language(std::wstring_view sql);
+  bool set_procedure(std::wstring_view name);
+  bool send() { return *this && call(client().ct_send); }
+
+  // Asks `rule`, a Take(CS_INT type), about each further result.
+  Walk walk(auto&& rule) { return walk_on(step(), rule); }
+  // The same, but the first result is awaited asynchronously where the connection is set up for that.
+  Walk await(auto&& rule) { return walk_on(wait(), rule); }
+  // The same, beginning with the result at which the command was left pending.
+  Walk resume(auto&& rule) { return walk_on(*this ? CS_SUCCEED : CS_FAIL, rule); }
+
+  CS_RETCODE fetch() { return client().ct_fetch(*handle_, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr); }
+
+  // Fetches the rows of the current result. `on_row` is told whether the row came whole, and answers whether
+  // to go on. The answer is the one for a rule to give.
+  Take fetch_rows(auto&& on_row) {
+    for (CS_RETCODE code; (code = fetch()) != CS_END_DATA;) {
+      if ((code != CS_SUCCEED && code != CS_ROW_FAIL) || !on_row(code == CS_SUCCEED))
+        return Take::fail_command;
+    }
+    return Take::next;
+  }
+
+  // For CS_CMD_DONE: keeps the count in RowsAffected.
+  Take take_row_count();
+
+  bool cancel_current();
+  void cancel_all();
+
+  // Reports a failure of this command. Always false.
+  bool fail();
+
+  // Leaves the command and its current result type in the connection record, for later requests.
+  void leave_pending();
+
+  // Cancels what is unread and drops the command now, also a pending one.
+  void drop();
+
+ private:
+  Command(TransactionBlock& block, PendingStatement& statement);
+
+  Walk walk_on(CS_RETCODE code, auto& rule) {
+    for (; code == CS_SUCCEED; code = step()) {
+      if (const std::optional<Walk> end = obey(rule(type_))) return *end;
+    }
+    return finish(code);
+  }
+  CS_RETCODE step();
+  CS_RETCODE wait();
+  std::optional<Walk> obey(Take take);
+  Walk finish(CS_RETCODE code);
+
+  TransactionBlock& block_;
+  CS_COMMAND* own_ = nullptr;
+  CS_COMMAND** handle_ = &own_;  // or the connection record's, for a pending command
+  CS_INT type_ = 0;
+  bool busy_ = false;  // it needs a cancel before it can be dropped
+  bool failed_ = false;
+};
+
+// Drops the pending command, forgets its statement and lets the server run statements again.
+void close_pending(TransactionBlock& block);
+
+}  // namespace tav

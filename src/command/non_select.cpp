@@ -1,0 +1,122 @@
+#include "command/non_select.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "command/trace.h"
+#include "host/outcome.h"
+#include "host/znshr.h"
+
+namespace tav {
+namespace {
+
+constexpr CS_INT no_status = 999;
+
+bool carries_password(std::wstring_view sql) {
+  constexpr std::wstring_view procedures[] = {L"sp_password", L"sp_addlogin", L"sp_addexternlogin"};
+  return std::ranges::any_of(procedures,
+                             [&](auto name) { return find_ignoring_case(sql, name) != sql.npos; });
+}
+
+void trace_statement(TransactionBlock& block, std::wstring_view sql) {
+  constexpr size_t traced_length = 180;
+  if (!block.Connect->ErrTrace || carries_password(sql)) return;
+  trace_line(block, format_text(L"Sys2_NonSelEx: %s%s",
+                                {cut(sql, traced_length), sql.size() < traced_length ? L"" : L"..."}));
+}
+
+}  // namespace
+
+Execution execute(TransactionBlock& block, std::wstring_view sql) {
+  block.ReturnCode = rc::ok;
+  Command command{block};
+  if (!command.set_language(sql) || !command.send()) return Execution::broken;
+  trace_statement(block, sql);
+
+  bool refused = false;
+  command.walk([&](CS_INT type) {
+    if (type == CS_STATUS_RESULT) return skip_status(block, command);
+    refused = type == CS_CMD_FAIL;
+    return refused ? Take::fail_command : Take::discard;
+  });
+  Sys2_ReportError(block);
+  command.drop();
+  if (command.failed()) return refused ? Execution::refused : Execution::broken;
+
+  if (block.ReturnCode == password_expiry_warning || block.ReturnCode == login_warning)
+    block.ReturnCode = rc::ok;
+  return succeeded(block) ? Execution::succeeded : Execution::refused;
+}
+
+Take Sys2_GetStatus(TransactionBlock& block, Command& command, CS_INT& status) {
+  status = no_status;
+  const CS_DATAFMT format = data_format(CS_INT_TYPE, sizeof status);
+  if (!command.call(client().ct_bind, 1, &format, &status, nullptr, nullptr)) return Take::fail_command;
+
+  CS_RETCODE code;
+  do {
+    code = command.fetch();
+  } while (code == CS_SUCCEED || code == CS_ROW_FAIL);
+
+  if (block.Connect->ErrTrace && (status != 0 || code != CS_END_DATA)) {
+    trace_line(block, format_text(L"Sys2_GetStatus, iStatus=%ld, retcode=%ld ",
+                                  {std::to_wstring(status), std::to_wstring(code)}));
+  }
+  if (code == CS_END_DATA) return Take::next;
+
+  // The host knows a status that could not be fetched by this code, whatever message came with it.
+  Sys2_ReportError(block);
+  block.ReturnCode = rc::not_found;
+  return Take::fail_command;
+}
+
+Take skip_status(TransactionBlock& block, Command& command) {
+  CS_INT status;
+  return Sys2_GetStatus(block, command, status);
+}
+
+Take Sys2_ReadNewTimestamp(TransactionBlock& block, Command& command, const wchar_t* sql) {
+  if (!sql || !ZnShrSqlFind(sql, L"tsequal(timestamp")) return Take::discard;
+
+  ConnectInfo& info = *block.Connect;
+  info.PendingValue = nullptr;
+  std::array<std::byte, 8> timestamp{};
+  const CS_DATAFMT format = data_format(CS_BINARY_TYPE, timestamp.size());
+  if (!command.call(client().ct_bind, 1, &format, timestamp.data(), nullptr, nullptr))
+    return Take::fail_command;
+
+  return command.fetch_rows([&](bool whole) {
+    if (whole && !info.PendingValue) {
+      copy_text(info.NewTimestamp, Sys2_BinaryToHexLiteral(timestamp));
+      info.PendingValue = info.NewTimestamp;
+    }
+    return true;
+  });
+}
+
+void Sys2_DrainResults(TransactionBlock& block, Command& command) {
+  command.walk([&](CS_INT type) {
+    switch (type) {
+      case CS_ROW_RESULT:
+      case CS_COMPUTE_RESULT: return Take::discard;
+      case CS_PARAM_RESULT: return Sys2_ReadNewTimestamp(block, command, block.SqlText);
+      case CS_STATUS_RESULT: return skip_status(block, command);
+      case CS_CMD_DONE: return command.take_row_count();
+      case CS_CMD_SUCCEED: return Take::next;
+      default: return Take::fail_command;
+    }
+  });
+  Sys2_ReportError(block);
+  command.drop();
+}
+
+void Sys2_GetRowsAffected(TransactionBlock& block) {
+  block.Result = std::exchange(block.Connect->RowsAffected, 0);
+}
+
+void Sys2_TakePendingValue(TransactionBlock& block) {
+  block.Result = std::exchange(block.Connect->PendingValue, nullptr);
+}
+
+}  // namespace tav

@@ -1,0 +1,39 @@
+// Statements whose rows nobody wants, and what they leave behind: a return status, a row count, a timestamp.
+#pragma once
+
+#include <string_view>
+
+#include "command/command.h"
+
+namespace tav {
+
+enum class Execution {
+  succeeded,
+  refused,  // the server answered with a failure or a message
+  broken,   // a call failed, and it is not known what the server did
+};
+
+// Runs the statement on a command of its own. The outcome replaces whatever return code the block held.
+Execution execute(TransactionBlock& block, std::wstring_view sql);
+
+// The same, for the caller who only asks whether it succeeded.
+inline bool Sys2_NonSelEx(TransactionBlock& block, std::wstring_view sql) {
+  return execute(block, sql) == Execution::succeeded;
+}
+
+// For CS_STATUS_RESULT: reads the status, which is 999 when no row holds one.
+Take Sys2_GetStatus(TransactionBlock& block, Command& command, CS_INT& status);
+
+// The same, for a status that is not kept.
+Take skip_status(TransactionBlock& block, Command& command);
+
+// For CS_PARAM_RESULT: keeps the new timestamp when `sql` tested one, and otherwise discards the result.
+Take Sys2_ReadNewTimestamp(TransactionBlock& block, Command& command, const wchar_t* sql);
+
+// Reads the results of the block's SqlText, which has been sent, and drops the command.
+void Sys2_DrainResults(TransactionBlock& block, Command& command);
+
+void Sys2_GetRowsAffected(TransactionBlock& block);
+void Sys2_TakePendingValue(TransactionBlock& block);
+
+}  // namespace tav

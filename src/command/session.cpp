@@ -1,0 +1,88 @@
+#include "command/session.h"
+
+#include <utility>
+
+#include "command/non_select.h"
+#include "command/query.h"
+#include "host/outcome.h"
+
+namespace tav {
+namespace {
+
+CS_RETCODE try_option(TransactionBlock& block, CS_INT option, CS_INT value) {
+  return client().ct_options(block.ConnectionHandle, CS_SET, option, &value, CS_UNUSED, nullptr);
+}
+
+std::wstring home_database(TransactionBlock& block) {
+  std::wstring database{text_of(block.DatabaseName)};
+  if (!database.empty()) return database;
+  TextColumn<256> name{1};
+  Query::language(block, L"select db_name()").for_each_row({name}, [&] { database = name.wide(); });
+  return database;
+}
+
+}  // namespace
+
+void restore_session(TransactionBlock& block, std::wstring_view sql) {
+  const auto attempt = [&] {
+    const KeepFirstFailure earlier{block};
+    return execute(block, sql);
+  };
+  if (attempt() == Execution::broken) attempt();
+}
+
+bool set_option(TransactionBlock& block, CS_INT option, CS_INT value) {
+  return require(block, block.ConnectionHandle, L"a connection") &&
+         check(block, try_option(block, option, value));
+}
+
+void restore_option(TransactionBlock& block, CS_INT option, CS_INT value) {
+  const KeepFirstFailure earlier{block};
+  insist(block, [&] { return try_option(block, option, value); });
+}
+
+bool begin_format_only(TransactionBlock& block) {
+  ConnectInfo& info = *block.Connect;
+  if (!info.OpenServer && !set_option(block, CS_OPT_FORMATONLY, CS_TRUE)) return false;
+  info.FormatOnly = true;
+  return true;
+}
+
+void end_format_only(TransactionBlock& block) {
+  ConnectInfo& info = *block.Connect;
+  if (std::exchange(info.FormatOnly, false) && !info.OpenServer)
+    restore_option(block, CS_OPT_FORMATONLY, CS_FALSE);
+}
+
+std::wstring use_statement(std::wstring_view database, std::wstring_view ending) {
+  return (L"use " + identifier(database)).append(ending);
+}
+
+bool SessionChange::make(std::wstring_view sql, std::wstring undoing_sql) {
+  const KeepFirstFailure earlier{block_};
+  const Execution execution = execute(block_, sql);
+  if (execution != Execution::refused) undoing_sql_ = std::move(undoing_sql);
+  return execution == Execution::succeeded;
+}
+
+void SessionChange::undo() noexcept {
+  if (undoing_sql_) guarded(block_, [this] { restore_session(block_, *undoing_sql_); });
+  undoing_sql_.reset();
+}
+
+bool DatabaseSwitch::to(std::wstring_view database) {
+  if (home_.empty()) home_ = home_database(block_);
+  if (home_.empty() && succeeded(block_)) fail(block_, L"The current database is not known.");
+  return !home_.empty() && change_.make(use_statement(database, ending_), use_statement(home_, ending_));
+}
+
+RaisedIsolation::RaisedIsolation(TransactionBlock& block)
+    : change_(block),
+      ready_(!text_of(block.LockText).starts_with(L'0') ||
+             change_.make(L"set transaction isolation level 1", L"set transaction isolation level 0")) {}
+
+SessionOption::~SessionOption() {
+  if (set_) guarded(block_, [this] { restore_option(block_, option_, afterwards_); });
+}
+
+}  // namespace tav

@@ -1,0 +1,90 @@
+// Changes to the server session that last for a scope. Undoing one keeps the request's first failure.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "client/open_client.h"
+#include "host/transaction_block.h"
+
+namespace tav {
+
+// Runs a statement that puts the session back, a second time if the first attempt broke.
+void restore_session(TransactionBlock& block, std::wstring_view sql);
+
+// False after a failure, which is in the block.
+bool set_option(TransactionBlock& block, CS_INT option, CS_INT value);
+void restore_option(TransactionBlock& block, CS_INT option, CS_INT value);
+
+// While the pending statement is only described, the server runs nothing. close_pending ends that.
+bool begin_format_only(TransactionBlock& block);
+void end_format_only(TransactionBlock& block);
+
+// "use", the name, and what the statement ends in.
+std::wstring use_statement(std::wstring_view database, std::wstring_view ending = L" ");
+
+// A statement that is undone by another. The second is left out when the server refused the first.
+class SessionChange {
+ public:
+  explicit SessionChange(TransactionBlock& block) : block_(block) {}
+  SessionChange(const SessionChange&) = delete;
+  ~SessionChange() { undo(); }
+
+  // False after a failure, which is in the block. Of several changes, the last is the one undone.
+  bool make(std::wstring_view sql, std::wstring undoing_sql);
+
+  // For where the order of statements cannot wait for the end of the scope.
+  void undo() noexcept;
+
+ private:
+  TransactionBlock& block_;
+  std::optional<std::wstring> undoing_sql_;
+};
+
+// A visit to other databases, which ends in the profile's; without one, in the database it started from.
+class DatabaseSwitch {
+ public:
+  explicit DatabaseSwitch(TransactionBlock& block, std::wstring_view ending = L" ")
+      : block_(block), ending_(ending), change_(block) {}
+
+  bool to(std::wstring_view database);
+
+ private:
+  TransactionBlock& block_;
+  std::wstring_view ending_;
+  std::wstring home_;
+  SessionChange change_;
+};
+
+// Some system tables cannot be read at isolation level 0. This raises a session that runs there to level 1.
+class RaisedIsolation {
+ public:
+  explicit RaisedIsolation(TransactionBlock& block);
+
+  explicit operator bool() const { return ready_; }
+  void lower() { change_.undo(); }
+
+ private:
+  SessionChange change_;
+  bool ready_;
+};
+
+// An option of the session, by default a switch that is on for the scope.
+class SessionOption {
+ public:
+  SessionOption(TransactionBlock& block, CS_INT option, CS_INT value = CS_TRUE, CS_INT afterwards = CS_FALSE)
+      : block_(block), option_(option), afterwards_(afterwards), set_(set_option(block, option, value)) {}
+  SessionOption(const SessionOption&) = delete;
+  ~SessionOption();
+
+  explicit operator bool() const { return set_; }
+
+ private:
+  TransactionBlock& block_;
+  CS_INT option_;
+  CS_INT afterwards_;
+  bool set_;
+};
+
+}  // namespace tav

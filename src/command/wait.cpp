@@ -1,0 +1,182 @@
+#include "command/wait.h"
+
+#include <utility>
+
+#include "client/process_context.h"
+#include "client/texts.h"
+#include "command/command.h"
+#include "command/results.h"
+#include "host/borrowed.h"
+#include "host/outcome.h"
+#include "res/strings.h"
+
+namespace tav {
+namespace {
+
+constexpr CS_INT poll_milliseconds = 1;
+constexpr UINT slice_milliseconds = 100;
+constexpr WPARAM ctrl_c = 3;
+
+CS_RETCODE set_io(CS_CONNECTION* connection, CS_INT mode, void* on_completion) {
+  const CS_RETCODE code = client().ct_con_props(connection, CS_SET, CS_NETIO, &mode, CS_UNUSED, nullptr);
+  return code == CS_SUCCEED
+             ? client().ct_callback(nullptr, connection, CS_SET, CS_COMPLETION_CB, on_completion)
+             : code;
+}
+
+CS_RETCODE Sys2_SetAsyncIO(CS_CONNECTION* connection) {
+  return set_io(connection, CS_DEFER_IO, reinterpret_cast<void*>(Tav0_AsyncHandler));
+}
+
+bool Sys2_SetSyncIO(TransactionBlock& block) {
+  return insist(block, [&] { return set_io(block.ConnectionHandle, CS_SYNC_IO, nullptr); });
+}
+
+CS_RETCODE poll(CS_CONNECTION* connection, CS_INT milliseconds, CS_RETCODE& status) {
+  CS_COMMAND* command;
+  CS_INT function;
+  return client().ct_poll(nullptr, connection, milliseconds, nullptr, &command, &function, &status);
+}
+
+// Makes the outstanding ct_results end, and waits until it has.
+void interrupt(TransactionBlock& block, CS_COMMAND* command) {
+  insist(block, [&] { return client().ct_cancel(nullptr, command, CS_CANCEL_ATTN); });
+  insist(block, [&] {
+    CS_RETCODE code, status;
+    do {
+      code = poll(block.ConnectionHandle, 0, status);
+    } while (code == CS_PENDING || code == CS_TIMED_OUT);
+    return code == CS_FAIL ? CS_FAIL : CS_SUCCEED;
+  });
+}
+
+// Runs one message of the host's VM, and tells whether more are waiting.
+bool Sys2_ExecuteSingleHostMessage(void* vm) {
+  auto* run = find_vm_export<decltype(ob_execute_single_message)>("ob_execute_single_message");
+  BOOL more = run != nullptr;
+  if (run) run(vm, 0, 0, &more);
+  return more;
+}
+
+class SliceTimer {
+ public:
+  SliceTimer() : id_(SetTimer(nullptr, 0, slice_milliseconds, nullptr)) {}
+  SliceTimer(const SliceTimer&) = delete;
+  ~SliceTimer() {
+    if (id_) KillTimer(nullptr, id_);
+  }
+
+  explicit operator bool() const { return id_ != 0; }
+  bool sent(const MSG& message) const {
+    return message.message == WM_TIMER && !message.hwnd && message.wParam == id_;
+  }
+
+ private:
+  UINT_PTR id_;
+};
+
+class Wait {
+ public:
+  Wait(TransactionBlock& block, CS_COMMAND*& command) : block_(block), command_(command) {}
+
+  // The code with which the outstanding ct_results completed.
+  CS_RETCODE run() {
+    for (CS_RETCODE status; !cancelled();) {
+      const CS_RETCODE polled = poll(block_.ConnectionHandle, poll_milliseconds, status);
+      if (polled == CS_SUCCEED) return status;
+      if (polled == CS_FAIL) {
+        report_failure(block_);
+        interrupt(block_, command_);
+        return CS_FAIL;
+      }
+      if (is_overdue()) {
+        cancel_wait(block_);
+        fail(block_, module_string(IDS_TIME_EXCEEDED));
+        return CS_FAIL;
+      }
+      let_host_work();
+    }
+    fail_with_key(block_, L"TAV_REQUEST_CANCELLED");
+    return CS_FAIL;
+  }
+
+ private:
+  bool cancelled() const { return command_ == nullptr; }
+
+  bool is_overdue() const {
+    const int64_t seconds = block_.Connect->DBGetTime;
+    return seconds > 0 && GetTickCount64() - start_ > static_cast<uint64_t>(seconds * 1000);
+  }
+
+  // The host may send requests with this same block meanwhile. Their refusal is not this request's outcome.
+  void let_host_work() {
+    const SavedOutcome outcome{block_};
+    const Borrowed request{block_.RequestCode};
+    const Borrowed argument{block_.Arg2};
+    const Borrowed result{block_.Result};
+    while (block_.HostVm && !cancelled() && Sys2_ExecuteSingleHostMessage(block_.HostVm)) {
+    }
+    dispatch_window_messages();
+    outcome.restore(block_);
+  }
+
+  void dispatch_window_messages() {
+    const SliceTimer timer;
+    MSG message;
+    while (timer && !cancelled() && GetMessageW(&message, nullptr, 0, 0) > 0 && !timer.sent(message)) {
+      if (message.message == WM_CHAR && message.wParam == ctrl_c) return cancel_wait(block_);
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+
+  TransactionBlock& block_;
+  CS_COMMAND*& command_;
+  uint64_t start_ = GetTickCount64();  // unlike GetTickCount, it does not wrap
+};
+
+}  // namespace
+
+CS_RETCODE Sys2_WaitResults(TransactionBlock& block, CS_COMMAND*& command, CS_INT& type) {
+  ConnectInfo& info = *block.Connect;
+  if (!block.AsyncAllowed || !info.Async) return Sys2_Results(block, command, type);
+
+  if (Sys2_SetAsyncIO(block.ConnectionHandle) != CS_SUCCEED) Sys2_ReportError(block);
+  block.PendingState = Pending::response;
+  CS_RETCODE code = client().ct_results(command, &type);
+  if (code == CS_PENDING) {
+    const Borrowed awaited{info.Awaited, &command};
+    code = Wait{block, command}.run();
+  }
+  if (!command) return CS_FAIL;
+
+  block.PendingState = Pending::none;
+  const bool is_synchronous = Sys2_SetSyncIO(block);
+  if (code == CS_RET_HAFAILOVER) recover_from_failover(block);
+  return is_synchronous ? code : CS_FAIL;
+}
+
+void cancel_wait(TransactionBlock& block) {
+  ConnectInfo& info = *block.Connect;
+  if (!info.Awaited || !*info.Awaited) return;
+
+  CS_COMMAND* command = std::exchange(*info.Awaited, nullptr);
+  interrupt(block, command);
+  block.PendingState = Pending::cancelled;
+  Sys2_SetSyncIO(block);
+  insist(block, [&] { return client().ct_cancel(nullptr, command, CS_CANCEL_ALL); });
+  insist(block, [&] { return client().ct_cmd_drop(command); });
+  close_pending(block);
+}
+
+CS_RETCODE CS_PUBLIC Tav0_AsyncHandler(CS_CONNECTION* connection, CS_COMMAND*, CS_INT function,
+                                       CS_RETCODE status) {
+  const TavConnUserData* user_data = Sys2_GetConnectionUserData(connection);
+  if (ConnectInfo* info = user_data ? user_data->Request->Connect : nullptr) {
+    info->AsyncFunction = function;
+    info->LastRetCode = status;
+  }
+  return CS_SUCCEED;
+}
+
+}  // namespace tav

@@ -1,0 +1,19 @@
+// Waiting for a statement's first result while the host's windows stay alive and the user can cancel.
+#pragma once
+
+#include "client/open_client.h"
+#include "host/transaction_block.h"
+
+namespace tav {
+
+// As Sys2_Results, which it is unless DBParm Async and the host both allow the wait. A cancel drops the
+// command and sets the variable to null; the answer is then CS_FAIL, with the failure in the block.
+CS_RETCODE Sys2_WaitResults(TransactionBlock& block, CS_COMMAND*& command, CS_INT& type);
+
+// Cancels the running wait. The entry then turns every request away until the host resets PendingState.
+void cancel_wait(TransactionBlock& block);
+
+extern "C" CS_RETCODE CS_PUBLIC Tav0_AsyncHandler(CS_CONNECTION* connection, CS_COMMAND* command,
+                                                  CS_INT function, CS_RETCODE status);
+
+}  // namespace tav
