@@ -1,0 +1,97 @@
+#include "exec/date_time.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "command/connect_info.h"
+#include "command/report.h"
+#include "host/outcome.h"
+
+namespace tav {
+namespace {
+
+constexpr CS_TIME ticks_per_day = 24 * 60 * 60 * 300;
+
+CS_TIME nearest_tick(const ZnDateTime& value) {
+  if (value.Second == ZnDateTime::no_time || value.Hour == ZnDateTime::no_time) return 0;
+  const int64_t milliseconds =
+      ((value.Hour * 60 + value.Minute) * 60 + value.Second) * 1000 + value.Microsecond / 1000;
+  return static_cast<CS_TIME>((milliseconds * 3 + 5) / 10);
+}
+
+std::wstring padded(int number, size_t width) {
+  const std::wstring digits = std::to_wstring(number);
+  return std::wstring(width - std::min(width, digits.size()), L'0') + digits;
+}
+
+std::wstring date_text(const ZnDateTime& value, std::wstring_view order) {
+  std::wstring text;
+  for (size_t i = 0; i < 3; ++i) {
+    if (i > 0) text += L'-';
+    const wchar_t part = i < order.size() ? order[i] : L'\0';
+    if (part == L'M') text += std::to_wstring(value.Month + 1);
+    if (part == L'D') text += std::to_wstring(value.Day);
+    if (part == L'Y') text += padded(value.Year + host_base_year, 4);
+  }
+  return text;
+}
+
+std::wstring time_text(const ZnDateTime& value) {
+  return format_text(L"%u:%u:%u.%s",
+                     {std::to_wstring(value.Hour), std::to_wstring(value.Minute),
+                      std::to_wstring(value.Second), padded(value.Microsecond / 1000, 3).substr(0, 3)});
+}
+
+}  // namespace
+
+std::optional<ZnDateTime> Sys2_CrackDateTime(TransactionBlock& block, const void* value, CS_INT datatype) {
+  CS_DATEREC parts{};
+  if (!check(block, client().cs_dt_crack(block.Connect->Context, datatype, value, &parts)))
+    return std::nullopt;
+
+  ZnDateTime cracked{};
+  cracked.Day = 1;
+  if (datatype != CS_TIME_TYPE) {
+    cracked.Year = static_cast<int16_t>(parts.dateyear - host_base_year);
+    cracked.Month = static_cast<uint8_t>(parts.datemonth);
+    cracked.Day = static_cast<uint8_t>(parts.datedmonth);
+  }
+  if (datatype != CS_DATE_TYPE) {
+    cracked.Hour = static_cast<uint8_t>(parts.datehour);
+    cracked.Minute = static_cast<uint8_t>(parts.dateminute);
+    cracked.Second = static_cast<uint8_t>(parts.datesecond);
+    cracked.Microsecond = parts.datemsecond * 1000;
+  }
+  return cracked;
+}
+
+CS_DATETIME Sys2_HostToCsDateTime(const ZnDateTime& value) {
+  const CS_TIME ticks = nearest_tick(value);
+  return {Sys2_HostToCsDate(value) + ticks / ticks_per_day, ticks % ticks_per_day};
+}
+
+CS_DATE Sys2_HostToCsDate(const ZnDateTime& value) {
+  using namespace std::chrono;
+  if (value.Year == ZnDateTime::no_date) return 0;
+  constexpr sys_days day_zero = year{host_base_year} / January / 1;
+  const year_month_day date{year{value.Year + host_base_year}, month{value.Month + 1u}, day{value.Day}};
+  return static_cast<CS_DATE>((sys_days{date} - day_zero).count());
+}
+
+CS_TIME Sys2_HostToCsTime(const ZnDateTime& value) {
+  return std::min(nearest_tick(value), ticks_per_day - 1);
+}
+
+void Sys2_DateLiteral(TransactionBlock& block) {
+  const auto* value = block.Arg2.as<const ZnDateTime>();
+  if (!require(block, value, L"a date or a time")) return;
+
+  ConnectInfo& info = *block.Connect;
+  std::wstring text;
+  if (value->Year != ZnDateTime::no_date) text = date_text(*value, info.DateOrder);
+  if (value->Hour != ZnDateTime::no_time) text += (text.empty() ? L"" : L" ") + time_text(*value);
+  copy_text(info.SqlBuffer, literal(text));
+  block.Result = info.SqlBuffer;
+}
+
+}  // namespace tav

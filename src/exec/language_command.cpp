@@ -1,0 +1,104 @@
+#include "exec/language_command.h"
+
+#include <utility>
+
+#include "command/non_select.h"
+#include "command/session.h"
+#include "command/wait.h"
+#include "host/outcome.h"
+#include "sql/scanning.h"
+
+namespace tav {
+namespace {
+
+void Sys2_ExecLangCommand(TransactionBlock& block, std::wstring_view sql) {
+  Command command{block};
+  if (!command.set_language(sql) || !command.send()) return;
+
+  if (block.Connect->SharedConnection || is_select(sql) || is_procedure_call(sql)) {
+    hold_first_data(block, command);
+  } else {
+    Sys2_DrainResults(block, command);
+  }
+}
+
+Take take_next_result_set(TransactionBlock& block, Command& command, CS_INT type) {
+  ConnectInfo& info = *block.Connect;
+  switch (type) {
+    case CS_PARAM_RESULT:
+      if (block.ExtendedMode) block.Arg6 = 1;
+      return Take::hold;
+    case CS_ROW_RESULT:
+    case CS_CURSOR_RESULT:
+    case CS_COMPUTE_RESULT: return Take::hold;
+    case CS_STATUS_RESULT:
+      if (!info.ReturnStatusWanted) return Take::discard;
+      info.StatusPending = Sys2_GetStatus(block, command, info.ReturnStatus) == Take::next;
+      return info.StatusPending ? Take::hold : Take::fail_command;
+    case CS_CMD_FAIL: return Take::fail_result;
+    default: return Take::discard;
+  }
+}
+
+}  // namespace
+
+void hold_first_data(TransactionBlock& block, Command& command) {
+  const Walk walk = command.await([&](CS_INT type) {
+    switch (type) {
+      case CS_ROW_RESULT:
+      case CS_PARAM_RESULT:
+      case CS_COMPUTE_RESULT: return Take::hold;
+      case CS_STATUS_RESULT: return Sys2_GetStatus(block, command, block.Connect->ReturnStatus);
+      case CS_CMD_DONE: return command.take_row_count();
+      case CS_CMD_FAIL: return Take::fail_command;
+      default: return Take::discard;
+    }
+  });
+  if (walk == Walk::held) return command.leave_pending();
+  if (walk == Walk::ended) Sys2_ReportError(block);
+  command.drop();
+}
+
+void execute_statement(TransactionBlock& block) {
+  if (!require(block, block.SqlText, L"a statement")) return;
+  const std::wstring_view sql = Sys2_SkipBlanks(block.SqlText);
+  const bool describe_only = block.Arg1 == 0;
+
+  if (describe_only && !is_select(sql) && !begins_with(sql, L"exec")) {
+    Sys2_NonSelEx(block, sql);
+    return;
+  }
+  if (describe_only && !begin_format_only(block)) return;
+  Sys2_ExecLangCommand(block, sql);
+
+  // With nothing for the host to close, the server would go on running nothing.
+  if (!block.Connect->Command) end_format_only(block);
+}
+
+void Sys2_NextResultSet(TransactionBlock& block) {
+  ConnectInfo* info = block.Connect;
+  if (!info || !info->Command || info->ResultType == CS_END_RESULTS) {
+    block.ReturnCode = rc::no_more_results;
+    return;
+  }
+  if (std::exchange(info->NextResultReady, false)) return;
+
+  Command command = Command::pending(block);
+  if (!command.cancel_current()) return close_pending(block);
+  const Walk walk = command.walk([&](CS_INT type) { return take_next_result_set(block, command, type); });
+  if (walk == Walk::aborted) return close_pending(block);
+
+  command.leave_pending();
+  if (walk == Walk::ended && !command.failed()) block.ReturnCode = rc::no_more_results;
+}
+
+void Sys2_CloseResults(TransactionBlock& block) {
+  if (!block.Connect) return;
+  if (block.PendingState == Pending::response) return cancel_wait(block);
+
+  const ConnectInfo& info = *block.Connect;
+  if (info.Command && info.ResultType != CS_END_RESULTS) block.PendingState = Pending::none;
+  close_pending(block);
+}
+
+}  // namespace tav

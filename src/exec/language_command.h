@@ -1,0 +1,20 @@
+// A statement sent as it stands, whose results stay pending for the requests that describe and fetch them.
+#pragma once
+
+#include "command/command.h"
+
+namespace tav {
+
+// Awaits the results of a command that has been sent, and leaves it pending at the first that carries data.
+// A command without such a result is dropped.
+void hold_first_data(TransactionBlock& block, Command& command);
+
+// Runs SqlText or, with Arg1 0, has a select or a procedure call only described.
+void execute_statement(TransactionBlock& block);
+
+void Sys2_NextResultSet(TransactionBlock& block);
+
+// Cancels the running wait, or closes the pending statement.
+void Sys2_CloseResults(TransactionBlock& block);
+
+}  // namespace tav
