@@ -1,0 +1,54 @@
+#include "admin/dialog.h"
+
+#include <algorithm>
+
+#include "host/module.h"
+#include "host/znshr.h"
+
+namespace tav {
+namespace {
+
+std::optional<int> index_of(LRESULT answer) {
+  return answer < 0 ? std::nullopt : std::optional{static_cast<int>(answer)};
+}
+
+}  // namespace
+
+std::wstring Control::text() const { return std::wstring{secret_text().view()}; }
+
+Secret Control::secret_text() const {
+  const int length = GetWindowTextLengthW(window_);
+  Secret text = Secret::with_room(static_cast<size_t>(length));
+  GetWindowTextW(window_, text.buffer().data(), length + 1);
+  return text;
+}
+
+std::wstring ListBox::item(int index) const {
+  const auto position = static_cast<WPARAM>(index);
+  std::wstring text(static_cast<size_t>(std::max<LRESULT>(send(LB_GETTEXTLEN, position), 0)), L'\0');
+  send(LB_GETTEXT, position, reinterpret_cast<LPARAM>(text.data()));
+  return text;
+}
+
+std::optional<int> ListBox::find(const std::wstring& text) const {
+  return index_of(send(LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str())));
+}
+
+int ListBox::add(const std::wstring& text) const {
+  return static_cast<int>(send(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
+}
+
+std::optional<int> ListBox::selection() const { return index_of(send(LB_GETCURSEL)); }
+
+std::optional<std::wstring> ListBox::selected_text() const {
+  const std::optional<int> index = selection();
+  return index ? std::optional{item(*index)} : std::nullopt;
+}
+
+INT_PTR run_dialog(int template_id, HWND owner, DLGPROC procedure, const void* parameter) {
+  INT_PTR result = 0;
+  ZnShrDialogRun(this_module(), template_id, owner, procedure, reinterpret_cast<LPARAM>(parameter), &result);
+  return result;
+}
+
+}  // namespace tav

@@ -1,0 +1,87 @@
+// A thin wrapper over a dialog window and its controls.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "host/secret.h"
+
+namespace tav {
+
+// Any control: a label, an edit field, a button or a check box.
+class Control {
+ public:
+  explicit Control(HWND window) : window_(window) {}
+
+  HWND window() const { return window_; }
+  LRESULT send(UINT message, WPARAM wparam = 0, LPARAM lparam = 0) const {
+    return SendMessageW(window_, message, wparam, lparam);
+  }
+
+  void enable(bool enabled = true) const { EnableWindow(window_, enabled); }
+  void focus() const { SetFocus(window_); }
+
+  std::wstring text() const;
+  Secret secret_text() const;
+  bool has_text() const { return GetWindowTextLengthW(window_) > 0; }
+  void set_text(const wchar_t* text) const { SetWindowTextW(window_, text); }
+  void set_text(const std::wstring& text) const { set_text(text.c_str()); }
+  void limit_text(size_t max_length) const { send(EM_LIMITTEXT, max_length); }
+
+  bool is_checked() const { return send(BM_GETCHECK) == BST_CHECKED; }
+  void check(bool checked) const { send(BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED); }
+
+ private:
+  HWND window_;
+};
+
+class ListBox : public Control {
+ public:
+  using Control::Control;
+
+  int count() const { return static_cast<int>(send(LB_GETCOUNT)); }
+  std::wstring item(int index) const;
+  // The item with that whole text, in any case.
+  std::optional<int> find(const std::wstring& text) const;
+
+  // Gives the new item's index.
+  int add(const std::wstring& text) const;
+  void remove(int index) const { send(LB_DELETESTRING, static_cast<WPARAM>(index)); }
+  void clear() const { send(LB_RESETCONTENT); }
+
+  // For a list with a single selection.
+  std::optional<int> selection() const;
+  std::optional<std::wstring> selected_text() const;
+  void select(std::optional<int> index) const { send(LB_SETCURSEL, static_cast<WPARAM>(index.value_or(-1))); }
+};
+
+class Dialog {
+ public:
+  explicit Dialog(HWND window) : window_(window) {}
+
+  HWND window() const { return window_; }
+  Control control(int id) const { return Control{GetDlgItem(window_, id)}; }
+  ListBox list(int id) const { return ListBox{GetDlgItem(window_, id)}; }
+  void end(INT_PTR result) const { EndDialog(window_, result); }
+
+ private:
+  HWND window_;
+};
+
+// Runs a dialog of this library through the host, and gives the code it ended with.
+INT_PTR run_dialog(int template_id, HWND owner, DLGPROC procedure, const void* parameter = nullptr);
+
+// The hourglass, for the length of a scope.
+class WaitCursor {
+ public:
+  WaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
+  WaitCursor(const WaitCursor&) = delete;
+  ~WaitCursor() { SetCursor(previous_); }
+
+ private:
+  HCURSOR previous_;
+};
+
+}  // namespace tav
