@@ -1,0 +1,104 @@
+#include "entry/dispatch.h"
+
+#include <array>
+
+#include "command/non_select.h"
+#include "command/object_id.h"
+#include "entry/answers.h"
+#include "exec/datatypes.h"
+#include "exec/date_time.h"
+#include "exec/language_command.h"
+#include "host/outcome.h"
+
+namespace tav {
+namespace {
+
+// A handler that needs the connection record is not called without one, and the request fails.
+enum class Needs { nothing, record };
+
+struct Route {
+  Request code;
+  void (*handler)(TransactionBlock&);
+  Needs needs = Needs::nothing;
+};
+
+void keep_outcome(TransactionBlock&) {}
+
+void begin_transaction(TransactionBlock& block) { Sys2_NonSelEx(block, L"begin tran"); }
+
+void commit(TransactionBlock& block) { Sys2_NonSelEx(block, L"commit tran"); }
+
+// The host relies on a result set that is ready to survive a rollback.
+void roll_back(TransactionBlock& block) {
+  if (!block.Connect->NextResultReady) Sys2_NonSelEx(block, L"rollback tran");
+}
+
+constexpr Route routes[] = {
+    // The entry's own.
+    {DBI_TRACE_LINE, keep_outcome},
+    {DBI_NOOP_247, keep_outcome},
+    {DBI_CAPABILITY_ARRAY, fill_capability_array},
+    {DBI_QUOTE_NAME, Sys2_QuoteName},
+    {DBI_DATETIME_NOT_ALLOWED, Sys2_DateTimeAllowed},
+    {DBI_IS_NO_BEGIN_TRAN_ERROR, Sys2_IsNoTranMessage},
+
+    // The connection.
+
+    // Transactions and statements.
+    {DBI_BEGIN_TRAN, begin_transaction, Needs::record},
+    {DBI_COMMIT, commit, Needs::record},
+    {DBI_ROLLBACK, roll_back, Needs::record},
+    {DBI_EXECUTE, execute_statement, Needs::record},
+    {DBI_NEXT_RESULT_SET, Sys2_NextResultSet},
+    {DBI_CANCEL, Sys2_CloseResults},
+    {DBI_ROWS_AFFECTED, Sys2_GetRowsAffected, Needs::record},
+    {DBI_NEW_TIMESTAMP, Sys2_TakePendingValue, Needs::record},
+
+    // Parameters and procedure calls.
+
+    // Describing and fetching.
+
+    // Text and image values.
+
+    // Datatypes and literals.
+    {DBI_TYPE_NAME, Sys2_GetTypeName},
+    {DBI_TYPE_FROM_SERVER_TYPE, Sys2_TypeIdFromServerType},
+    {DBI_TYPE_HOST_TYPE, Sys2_HostTypeFromTypeId},
+    {DBI_TYPE_MAX_LENGTH, Sys2_MaxLengthFromTypeId},
+    {DBI_TYPE_DEFAULT_LENGTH, Sys2_DefaultLengthFromTypeId},
+    {DBI_LIST_DATATYPES, Sys2_TypeList},
+    {DBI_DATETIME_LITERAL, Sys2_DateLiteral, Needs::record},
+
+    // The schema.
+    {DBI_GET_OBJECT_ID, Sys2_GetObjectId, Needs::record},
+    {DBI_CHECK_IDENTIFIER, Sys2_CheckIdentifier},
+
+    // Scripts and the query designer.
+
+    // The extended attribute catalog.
+
+    // Administration dialogs.
+
+    // Administration lists and editors.
+};
+
+// By request code, since a fetch passes through here for every row.
+constexpr auto route_of = [] {
+  std::array<const Route*, DBI_SHOW_TEMP_TABLES + 1> index{};
+  for (const Route& route : routes) index[route.code] = &route;
+  return index;
+}();
+
+void Sys2_SecondaryDispatch(TransactionBlock& block) { block.Result = answer_to(block); }
+
+}  // namespace
+
+void dispatch(TransactionBlock& block) {
+  const auto code = static_cast<size_t>(block.RequestCode);
+  const Route* route = code < route_of.size() ? route_of[code] : nullptr;
+  if (!route) return Sys2_SecondaryDispatch(block);
+  if (route->needs == Needs::record && !require(block, block.Connect, L"a connection")) return;
+  route->handler(block);
+}
+
+}  // namespace tav

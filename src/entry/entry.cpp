@@ -1,0 +1,63 @@
+#include "host/entry.h"
+
+#include "client/texts.h"
+#include "entry/dispatch.h"
+#include "host/outcome.h"
+
+namespace tav {
+namespace {
+
+bool keeps_previous_outcome(Request request) {
+  return request == DBI_TRACE_LINE || request == DBI_CLOSE_PREPARED || request == DBI_NOOP_247;
+}
+
+bool is_allowed_with_rows_pending(Request request) {
+  return request == DBI_CANCEL || request == DBI_RT_FETCH_NEXT || request == DBI_FETCH_NEXT ||
+         request == DBI_TRACE_LINE;
+}
+
+// Keeps a request that comes in the middle of another from starting a command on the busy connection.
+bool is_turned_away(TransactionBlock& block) {
+  if (block.PendingState == Pending::rows && !is_allowed_with_rows_pending(block.RequestCode)) {
+    fail_with_key(block, L"TAV_ROWS_PENDING");
+    return true;
+  }
+  if (block.PendingState == Pending::response && block.RequestCode != DBI_CANCEL) {
+    fail_with_key(block, L"TAV_RESPONSE_PENDING");
+    return true;
+  }
+  return block.PendingState == Pending::cancelled;
+}
+
+int32_t sql_code_of(int32_t return_code) {
+  if (return_code == rc::ok) return 0;
+  return return_code == rc::not_found || return_code == rc::no_more_results ? 100 : -1;
+}
+
+void serve(TransactionBlock& block) {
+  if (!keeps_previous_outcome(block.RequestCode)) {
+    clear_outcome(block);
+    block.Result = 0;
+  }
+  if (is_turned_away(block)) return;
+  guarded(block, [&] { dispatch(block); });
+  block.SqlCode = sql_code_of(block.ReturnCode);
+}
+
+// A failure here leaves the texts empty, and the next request tries again.
+void load_texts() noexcept {
+  try {
+    TavResourceLoader{};
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace
+
+int32_t WINAPI ZN_DB_Rout(TransactionBlock* block) {
+  load_texts();
+  if (block) guarded(*block, [&] { serve(*block); });
+  return 0;
+}
+
+}  // namespace tav
