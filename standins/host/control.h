@@ -28,7 +28,7 @@ struct ScriptStatement {
   bool end_mark = false;
 };
 
-struct Script {
+struct SavedScript {
   uint16_t lines = 0;
   int32_t arg1 = 0;
   uint16_t arg5 = 0;
@@ -52,7 +52,7 @@ struct Host {
   // Sees each block of a pool or of the allocator as it is freed, before its content is destroyed.
   std::function<void(std::span<const std::byte>)> on_free;
 
-  std::vector<Script> scripts;
+  std::vector<SavedScript> scripts;
   size_t script_capacity = 32768;  // characters from Start to End
   // Sees each statement handed over, with the return code at 0. It may run it, or set another outcome.
   std::function<void(tav::TransactionBlock&, const ScriptStatement&)> on_statement;
@@ -97,6 +97,7 @@ STANDIN_HOST_API tav::ZnPool* create_pool();
 STANDIN_HOST_API void destroy_pool(tav::ZnPool* pool);  // with all that is left in it
 STANDIN_HOST_API tav::ZnPool* global_allocator();       // the pool behind ZnShrMemAlloc
 STANDIN_HOST_API MemoryUsage usage(tav::ZnPool* pool);
+STANDIN_HOST_API std::vector<std::span<const std::byte>> live_blocks(tav::ZnPool* pool);
 STANDIN_HOST_API bool pool_owns(tav::ZnPool* pool, const void* block);
 
 // Lets so many more allocations from the pool succeed, and fails the one after them.

@@ -141,6 +141,13 @@ class Heap {
     return check_pool(pool) ? pool->usage : MemoryUsage{};
   }
 
+  std::vector<std::span<const std::byte>> live_blocks(ZnPool* pool) {
+    std::lock_guard lock(mutex_);
+    std::vector<std::span<const std::byte>> blocks;
+    for (const void* data : pool->blocks) blocks.emplace_back(live_.at(data).data, live_.at(data).size);
+    return blocks;
+  }
+
   void plan_failure(ZnPool* pool, std::optional<size_t> after) {
     std::lock_guard lock(mutex_);
     if (check_pool(pool)) pool->allocations_until_failure = after;
@@ -192,6 +199,7 @@ ZnPool* create_pool() { return heap().create_pool(); }
 void destroy_pool(ZnPool* pool) { heap().destroy_pool(pool); }
 ZnPool* global_allocator() { return &heap().global; }
 MemoryUsage usage(ZnPool* pool) { return heap().usage(pool); }
+std::vector<std::span<const std::byte>> live_blocks(ZnPool* pool) { return heap().live_blocks(pool); }
 bool pool_owns(ZnPool* pool, const void* block) { return pool && heap().owner(block) == pool; }
 void fail_allocation(ZnPool* pool, size_t after) { heap().plan_failure(pool, after); }
 void call_off_allocation_failure(ZnPool* pool) { heap().plan_failure(pool, std::nullopt); }

@@ -42,11 +42,13 @@ wchar_t* Transaction::copy(std::wstring_view text) {
 void* Transaction::zeroed(size_t size) {
   void* result = tav::ZnShrPoolAlloc(block.Pool, size, 0);
   if (!result) throw std::bad_alloc();
+  own_blocks_.insert(result);
   return std::memset(result, 0, size);
 }
 
 tav::ZnList* Transaction::list(std::initializer_list<void*> elements) {
   tav::ZnList* result = tav::ZnShrListCreate(block.Pool, 0);
+  own_blocks_.insert(result);
   for (void* element : elements) tav::ZnShrListAppend(result, element);
   return result;
 }

@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 #include <string_view>
+#include <unordered_set>
 
 #include "host/znshr.h"
 
@@ -37,6 +38,9 @@ class Transaction {
   Record* make() {
     return static_cast<Record*>(zeroed(sizeof(Record)));
   }
+
+ protected:
+  std::unordered_set<const void*> own_blocks_;  // all that the functions above have made
 
  private:
   DriverEntry entry_;
