@@ -79,7 +79,8 @@ struct ReceivedCommand : Command {
 // without rows. While CS_OPT_FORMATONLY is on, result sets have their columns only. Safe on any thread.
 class ScriptedServer : public Server {
  public:
-  // These look at Command::text, exactly, blanks at the end included.
+  // These look at Command::text, exactly, blanks at the end included. A matching function runs under the
+  // server's lock, so it must not call the server.
   ScriptedAnswer& on(Text text);
   ScriptedAnswer& on_prefix(Text prefix);
   ScriptedAnswer& on_containing(Text part);
