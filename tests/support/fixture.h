@@ -36,6 +36,9 @@ testing::Matcher<Outcome> Succeeded();
 testing::Matcher<Outcome> Answered(HostWord result);  // and succeeded
 testing::Matcher<Outcome> Failed();                   // with SQL code -1
 testing::Matcher<Outcome> Failed(int32_t code, testing::Matcher<std::wstring> text = _);
+inline testing::Matcher<Outcome> Failed(int32_t code, const wchar_t* text) {
+  return Failed(code, std::wstring{text});
+}
 testing::Matcher<Outcome> EndedWith(int32_t code);  // rc::not_found and its like
 
 // The fields that a request sets. One that is not given stays as it is in the block.
