@@ -14,6 +14,8 @@ namespace tav {
 
 struct TavConnUserData;
 
+inline constexpr wchar_t default_catalog_owner[] = L"dbo";
+
 // The class of the server's @@version; each stands for that release and those up to the next class.
 enum class ServerVersion { v10 = 0, v11 = 1, v12 = 3, v12_5 = 4, v12_5_1 = 5, v12_5_2 = 6, v15 = 7 };
 
@@ -39,7 +41,7 @@ struct SharedFields : ServiceSettings {
   // From DBParm, mostly under the same names.
   Release ReleaseLevel = Release::v11;
   OptionalText AppName, Host;
-  std::wstring CatalogOwner = L"dbo";
+  std::wstring CatalogOwner = default_catalog_owner;
   CS_INT Block = 100;  // rows in a cursor fetch
   CS_INT CursorType = CS_READ_ONLY;
   CS_INT DBTextLimit = 0;

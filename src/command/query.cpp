@@ -40,7 +40,8 @@ QueryOutcome Query::for_each_row(const Columns& columns, const std::function<voi
   if (!block_.Connect || !block_.ConnectionHandle) return {};
 
   Command command{block_};
-  if (send(command)) {
+  outcome_.sent = send(command);
+  if (outcome_.sent) {
     command.walk([&](CS_INT type) {
       return type == CS_ROW_RESULT ? read_rows(command, columns, on_row) : take_other(command, type);
     });

@@ -44,6 +44,7 @@ enum class Messages {
 
 struct QueryOutcome {
   bool succeeded = false;  // it ran to its end, and nothing was reported
+  bool sent = false;
   size_t row_results = 0;
   size_t rows = 0;  // that were taken
   std::optional<CS_INT> status;
@@ -75,6 +76,11 @@ class Query {
 
   // Runs the query, and calls `on_row` with the columns filled. The connection is busy meanwhile.
   QueryOutcome for_each_row(const Columns& columns, const std::function<void()>& on_row);
+
+  // Runs the query, and leaves its last row in the columns.
+  QueryOutcome read_last_row(const Columns& columns) {
+    return for_each_row(columns, [] {});
+  }
 
  private:
   struct Argument {

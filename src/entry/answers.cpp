@@ -80,7 +80,7 @@ HostWord answer_to(const TransactionBlock& block) {
   const ConnectInfo* info = block.Connect;
   switch (block.RequestCode) {
     case DBI_ECHO_ARG: return block.Arg2;
-    case DBI_CATALOG_OWNER: return info ? info->CatalogOwner.c_str() : L"dbo";
+    case DBI_CATALOG_OWNER: return info ? info->CatalogOwner.c_str() : default_catalog_owner;
     case DBI_TYPE_COUNT: return info ? info->TypeRowCount : 0;
     case DBI_TEXT_LIMIT: return info && info->DBTextLimit ? info->DBTextLimit : default_text_limit;
     case DBI_STATIC_BIND: return info && info->StaticBind;

@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "catalog/attribute_readers.h"
+#include "catalog/creation.h"
+#include "catalog/recognition.h"
 #include "command/non_select.h"
 #include "command/object_id.h"
 #include "entry/answers.h"
@@ -76,6 +79,11 @@ constexpr Route routes[] = {
     // Scripts and the query designer.
 
     // The extended attribute catalog.
+    {DBI_CREATE_CATALOG, Sys2_CreateExtCatalog},
+    {DBI_IS_CATALOG_TABLE, Sys2_IsCatalogTable},
+    {DBI_IS_CATALOG_COLUMN, Sys2_IsCatalogColumn},
+    {DBI_DESCRIBE_COLUMN, Sys2_GetColumnExtAttrs},
+    {DBI_READ_TABLE_ATTRS, read_table_attributes},
 
     // Administration dialogs.
 
