@@ -14,6 +14,11 @@ std::optional<int> index_of(LRESULT answer) {
 
 }  // namespace
 
+void Control::enable(bool enabled) const {
+  if (!enabled && GetFocus() == window_) SendMessageW(GetParent(window_), WM_NEXTDLGCTL, 0, FALSE);
+  EnableWindow(window_, enabled);
+}
+
 std::wstring Control::text() const { return std::wstring{secret_text().view()}; }
 
 Secret Control::secret_text() const {
@@ -36,6 +41,14 @@ std::optional<int> ListBox::find(const std::wstring& text) const {
 
 int ListBox::add(const std::wstring& text) const {
   return static_cast<int>(send(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
+}
+
+void ListBox::fill(const std::vector<std::wstring>& texts) const {
+  send(WM_SETREDRAW, FALSE);
+  clear();
+  for (const std::wstring& text : texts) add(text);
+  send(WM_SETREDRAW, TRUE);
+  RedrawWindow(window(), nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 std::optional<int> ListBox::selection() const { return index_of(send(LB_GETCURSEL)); }

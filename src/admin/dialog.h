@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/secret.h"
 
@@ -20,7 +21,8 @@ class Control {
     return SendMessageW(window_, message, wparam, lparam);
   }
 
-  void enable(bool enabled = true) const { EnableWindow(window_, enabled); }
+  // A control that is disabled passes the focus on, or the keyboard would be dead.
+  void enable(bool enabled = true) const;
   void focus() const { SetFocus(window_); }
 
   std::wstring text() const;
@@ -50,6 +52,8 @@ class ListBox : public Control {
   int add(const std::wstring& text) const;
   void remove(int index) const { send(LB_DELETESTRING, static_cast<WPARAM>(index)); }
   void clear() const { send(LB_RESETCONTENT); }
+  // Replaces the items, and redraws once.
+  void fill(const std::vector<std::wstring>& texts) const;
 
   // For a list with a single selection.
   std::optional<int> selection() const;

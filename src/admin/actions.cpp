@@ -1,0 +1,40 @@
+#include "admin/actions.h"
+
+#include "admin/dialog.h"
+#include "client/texts.h"
+#include "command/non_select.h"
+#include "host/outcome.h"
+#include "host/text.h"
+
+namespace tav {
+
+bool run_statement(TransactionBlock& block, std::wstring_view sql) {
+  const WaitCursor waiting;
+  clear_outcome(block);
+  return Sys2_NonSelEx(block, sql);
+}
+
+bool read_rows(TransactionBlock& block, std::wstring sql, FailedRows failed, const Query::Columns& columns,
+               const std::function<void()>& on_row) {
+  const WaitCursor waiting;
+  clear_outcome(block);
+  if (!require(block, block.Connect && block.ConnectionHandle, L"a connection")) return false;
+  return Query::language(block, std::move(sql))
+      .failed_rows(failed)
+      .status(Status::report)
+      .trailing_blanks(TavStringConverter::TrailingBlanks::dropped)
+      .for_each_row(columns, on_row)
+      .succeeded;
+}
+
+std::wstring administration_caption() { return message_text(L"TAV_DBADMIN_HDR"); }
+
+void show_error(HWND owner, const std::wstring& text, const std::wstring& caption) {
+  MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONHAND);
+}
+
+void show_failure(HWND owner, const TransactionBlock& block, const std::wstring& caption) {
+  show_error(owner, std::wstring{field_text(block.MessageText)}, caption);
+}
+
+}  // namespace tav

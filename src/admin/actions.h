@@ -1,0 +1,29 @@
+// What a dialog or an editor does while the user waits: run a statement, read rows, and show what went wrong.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "command/query.h"
+
+namespace tav {
+
+// Both start from return code 0 and run under the wait cursor. False after a failure, which is in the block.
+bool run_statement(TransactionBlock& block, std::wstring_view sql);
+// Texts come without trailing blanks.
+bool read_rows(TransactionBlock& block, std::wstring sql, FailedRows failed, const Query::Columns& columns,
+               const std::function<void()>& on_row);
+
+// The caption of most error boxes.
+std::wstring administration_caption();
+
+// A box with the stop icon and an OK button.
+void show_error(HWND owner, const std::wstring& text, const std::wstring& caption = administration_caption());
+
+// The same with the block's message.
+void show_failure(HWND owner, const TransactionBlock& block,
+                  const std::wstring& caption = administration_caption());
+
+}  // namespace tav

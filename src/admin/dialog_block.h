@@ -1,0 +1,42 @@
+// The state of each open administration dialog. Only a dialog's first message carries the request; every
+// later one finds the state by its window. The dialogs are modal on the host's thread, so nothing is locked.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "admin/accounts.h"
+#include "host/secret.h"
+
+namespace tav {
+
+struct TavLoginRecord {
+  std::wstring Name;
+  Secret Password;  // empty unless it was typed into one of the dialogs
+};
+
+// A dialog that is opened from another works on that one's block.
+struct TavDialogBlock {
+  static TavDialogBlock& Create(TransactionBlock& request, HWND window);
+  static TavDialogBlock* Find(HWND window);
+  static void Destroy(HWND window);
+
+  TransactionBlock& Request;
+  HWND Window;
+
+  std::vector<TavLoginRecord> Logins{};
+  TavLoginRecord* CurrentLogin = nullptr;  // one of Logins
+
+  std::wstring Database{};
+  std::wstring GroupName{};
+  std::vector<DatabaseUser> Users{};
+  DatabaseUser* CurrentUser = nullptr;  // one of Users
+};
+
+// The entry with exactly that name, or null.
+TavLoginRecord* Tav5_FindLogin(TavDialogBlock& state, std::wstring_view name);
+DatabaseUser* Tav7_FindUser(TavDialogBlock& state, std::wstring_view name);
+
+}  // namespace tav

@@ -1,0 +1,45 @@
+// The ids of the administration dialogs and of their controls. The host opens some templates by number.
+#pragma once
+
+#define IDD_TABLE_SECURITY 1102
+#define IDD_CHANGE_DATABASE 1103
+#define IDD_CLIENT_LOGIN 1104
+#define IDD_MAINTAIN_LOGINS 1105
+#define IDD_CREATE_LOGIN 1106
+#define IDD_CREATE_GROUP 1107
+#define IDD_MAINTAIN_GROUPS 1108
+#define IDD_MAINTAIN_USERS 1109
+#define IDD_CREATE_USER 1110
+#define IDD_COLUMN_SECURITY 1112
+#define IDD_CHANGE_PASSWORD 1113
+#define IDD_CHANGE_GROUP 1114
+#define IDD_COMMANDS_SECURITY 1115
+
+// Connecting, logins and passwords.
+#define IDC_DATABASE_CHOICES 303
+#define IDC_CHANGE_PASSWORD 310
+#define IDC_SERVER_NAME 311
+#define IDC_LOGIN_NAME 312
+#define IDC_PASSWORD 313
+#define IDC_CONFIRMATION 314
+#define IDC_LOGINS 315
+#define IDC_DELETE_LOGIN 316
+#define IDC_NEW_LOGIN 317
+#define IDC_APPLICATION_NAME 390
+#define IDC_HOST_NAME 391
+
+// Groups and users.
+#define IDC_GROUPS 320
+#define IDC_DATABASES 321
+#define IDC_NEW_GROUP 322
+#define IDC_DELETE_GROUP 323
+#define IDC_GROUP_NAME 330
+#define IDC_DATABASE_NAME 331
+#define IDC_USERS 340
+#define IDC_ADD_USER 341
+#define IDC_DELETE_USER 342
+#define IDC_CHANGE_GROUP 343
+#define IDC_USER_NAME 350
+
+// Privileges.
+#define IDC_GRANTEES 340
