@@ -58,6 +58,16 @@ std::optional<std::wstring> ListBox::selected_text() const {
   return index ? std::optional{item(*index)} : std::nullopt;
 }
 
+void ComboBox::add(const std::wstring& text) const {
+  send(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void ComboBox::select(const std::wstring& text) const {
+  const LRESULT index =
+      send(CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
+  if (index != CB_ERR) send(CB_SETCURSEL, static_cast<WPARAM>(index));
+}
+
 INT_PTR run_dialog(int template_id, HWND owner, DLGPROC procedure, const void* parameter) {
   INT_PTR result = 0;
   ZnShrDialogRun(this_module(), template_id, owner, procedure, reinterpret_cast<LPARAM>(parameter), &result);

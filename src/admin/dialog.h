@@ -61,6 +61,15 @@ class ListBox : public Control {
   void select(std::optional<int> index) const { send(LB_SETCURSEL, static_cast<WPARAM>(index.value_or(-1))); }
 };
 
+class ComboBox : public Control {
+ public:
+  using Control::Control;
+
+  void add(const std::wstring& text) const;
+  // Chooses the item with that whole text, in any case, if there is one.
+  void select(const std::wstring& text) const;
+};
+
 class Dialog {
  public:
   explicit Dialog(HWND window) : window_(window) {}
@@ -68,6 +77,7 @@ class Dialog {
   HWND window() const { return window_; }
   Control control(int id) const { return Control{GetDlgItem(window_, id)}; }
   ListBox list(int id) const { return ListBox{GetDlgItem(window_, id)}; }
+  ComboBox combo(int id) const { return ComboBox{GetDlgItem(window_, id)}; }
   void end(INT_PTR result) const { EndDialog(window_, result); }
 
  private:

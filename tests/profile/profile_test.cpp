@@ -1,0 +1,329 @@
+// The test is the host's profile editor: it opens the real pages and calls ProfileControlInfo for their rows.
+#include <cwctype>
+#include <set>
+#include <span>
+
+#include "admin/dialog.h"
+#include "host/profile_records.h"
+#include "host/text.h"
+#include "tests/support/fixture.h"
+
+namespace tav {
+namespace {
+
+using enum ProfileRequest;
+
+enum Page { connection, regional, system_page, transaction_page, syntax, network, security, directory };
+
+// What a row's callback answered, and the value that it left.
+using Stored = std::pair<int32_t, std::optional<std::wstring>>;
+const Stored no_value{0, std::nullopt};
+Stored value(std::wstring text) { return {1, std::move(text)}; }
+
+class ProfileEditor : public testing::Test {
+ protected:
+  ProfileEditor() { profile.Pool = memory.block.Pool; }
+
+  void TearDown() override {
+    close();
+    DestroyWindow(frame);
+    EXPECT_EQ(usage(profile.Pool).blocks, 0u);
+  }
+
+  int32_t call(ProfileRequest request, int32_t index) {
+    block.Index = index;
+    return control_info(request, &block);
+  }
+
+  void open(int page_index) {
+    close();
+    ASSERT_EQ(call(describe_page, page_index), page_index);
+    rows = {block.Rows, static_cast<size_t>(block.RowCount)};
+    block.PageWindow =
+        CreateDialogParamW(driver.module(), MAKEINTRESOURCEW(block.OutId), frame, page_procedure, 0);
+    ASSERT_TRUE(block.PageWindow);
+    SetWindowLongPtrW(block.PageWindow, DWLP_USER, reinterpret_cast<LONG_PTR>(this));
+    for (int32_t i = 0; i < block.RowCount; ++i) call(prepare, i);
+  }
+
+  void close() {
+    for (ProfileControlRow& each : std::exchange(rows, {}))
+      ZnShrPoolFree(profile.Pool, std::exchange(each.Value, nullptr));
+    DestroyWindow(std::exchange(block.PageWindow, nullptr));
+  }
+
+  int32_t index_of(int id) const {
+    return std::ranges::find(rows, id, &ProfileControlRow::ControlId) - rows.begin();
+  }
+  ProfileControlRow& row(int id) const { return rows[index_of(id)]; }
+  Control control(int id) const { return Dialog{block.PageWindow}.control(id); }
+  void choose(int id, const wchar_t* text) const { Dialog{block.PageWindow}.combo(id).select(text); }
+
+  int32_t show_value(int id, const wchar_t* text) {
+    ZnShrPoolFree(profile.Pool, std::exchange(row(id).Value, text ? memory.copy(text) : nullptr));
+    return call(show, index_of(id));
+  }
+
+  Stored stored(int id) {
+    const int32_t answer = call(store, index_of(id));
+    return {answer, row(id).Value ? std::optional<std::wstring>{row(id).Value} : std::nullopt};
+  }
+
+  static INT_PTR CALLBACK page_procedure(HWND page, UINT message, WPARAM wparam, LPARAM) {
+    auto* editor = reinterpret_cast<ProfileEditor*>(GetWindowLongPtrW(page, DWLP_USER));
+    if (editor && message == WM_COMMAND && editor->on_command)
+      editor->on_command(LOWORD(wparam), HIWORD(wparam));
+    return FALSE;
+  }
+
+  Driver driver;
+  ProfileCallback control_info =
+      find_export<std::remove_pointer_t<ProfileCallback>>(driver.module(), "ProfileControlInfo");
+  Transaction memory{nullptr};
+  ZnProfile profile{};
+  ZnProfile* context = &profile;
+  ProfileControlInfoBlock block{0, 0, 0, nullptr, &context, 0, 0, nullptr};
+  std::span<ProfileControlRow> rows;
+  std::function<void(int id, int code)> on_command;
+  HWND frame = CreateWindowW(L"Static", L"", WS_POPUP, 0, 0, 600, 600, nullptr, nullptr, nullptr, nullptr);
+};
+
+TEST_F(ProfileEditor, DescribesPagesWhoseRowsAreTheirControls) {
+  const struct {
+    int32_t id, row_count, first_control;
+    const wchar_t* title;
+  } pages[] = {
+      {7030, 12, 7050, L"Connection"}, {7032, 4, 7100, L"Regional Settings"},
+      {7033, 9, 7300, L"System"},      {7034, 8, 7200, L"Transaction"},
+      {7035, 6, 7250, L"Syntax"},      {7036, 7, 7150, L"Network"},
+      {7037, 14, 7350, L"Security"},   {7038, 8, 7400, L"Directory Services"},
+  };
+  for (int index = 0; const auto& page : pages) {
+    SCOPED_TRACE(page.id);
+    open(index++);
+    EXPECT_EQ(std::tie(block.OutId, block.RowCount, block.FirstControlId, block.PageCode),
+              std::tuple(page.id, page.row_count, page.first_control, 555));
+    EXPECT_EQ(Control{block.PageWindow}.text(), page.title);
+
+    std::set<int> tab_stops;
+    std::set<wint_t> mnemonics;
+    for (HWND child = GetWindow(block.PageWindow, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (GetWindowLongW(child, GWL_STYLE) & WS_TABSTOP) tab_stops.insert(GetDlgCtrlID(child));
+      const std::wstring text = Control{child}.text();
+      if (const size_t mark = text.find(L'&'); mark != text.npos)
+        mnemonics.insert(std::towlower(text[mark + 1]));
+    }
+    EXPECT_EQ(tab_stops.size(), rows.size());
+    EXPECT_EQ(mnemonics.size(), rows.size());
+
+    for (int32_t id = page.first_control; const ProfileControlRow& each : rows) {
+      EXPECT_EQ(std::tie(each.PageId, each.ControlId), std::tie(page.id, id));
+      EXPECT_TRUE(tab_stops.contains(id)) << id;
+      EXPECT_EQ(control(id).send(EM_GETPASSWORDCHAR) != 0, id == 7053 || id == 7403) << id;
+      ++id;
+    }
+  }
+}
+
+TEST_F(ProfileEditor, NamesItselfAndRefusesWhatItCannotServe) {
+  EXPECT_EQ(call(title, 0), 7029);
+  EXPECT_EQ(block.OutId, 7029);
+  EXPECT_EQ(control_info(interface_name, nullptr), 7028);
+
+  EXPECT_EQ(call(describe_page, 8), -1);
+  EXPECT_EQ(call(describe_page, -1), -1);
+  EXPECT_EQ(block.OutId, 7029);
+  EXPECT_EQ(call(ProfileRequest{7}, 0), -1);
+  EXPECT_EQ(call(store, 0), -1);  // no rows
+  EXPECT_EQ(control_info(describe_page, nullptr), -1);
+
+  open(connection);
+  EXPECT_EQ(call(store, index_of(7051)), -1);  // no callback
+  block.HostContext = nullptr;
+  EXPECT_EQ(call(store, index_of(7056)), -1);
+}
+
+TEST_F(ProfileEditor, PlacesAKeywordOnItsFirstRow) {
+  open(system_page);
+  ProfileControlRow host_row{0, 0, L"tableCRITERIA", {}, L"the host's"};
+  block.Rows = &host_row;
+  EXPECT_EQ(call(place_keyword, 0), -1);
+  EXPECT_EQ(std::tie(block.OutId, host_row.PageId, host_row.ControlId, host_row.ValueKind, host_row.Callback),
+            std::tuple(-1, 7033, 7303, ProfileValueKind{11}, row(7303).Callback));
+  EXPECT_STREQ(host_row.Default, L"the host's");
+
+  copy_text(host_row.Keyword, L"Table");
+  EXPECT_EQ(call(place_keyword, 0), 8);
+  EXPECT_EQ(host_row.ControlId, -1);
+  EXPECT_EQ(host_row.Callback, nullptr);
+}
+
+TEST_F(ProfileEditor, ShowsAChoiceByItsTextAndStoresItsValue) {
+  const struct {
+    Page page;
+    int id;
+    const wchar_t *by_default, *text, *stored_as, *in_any_case;
+  } cases[] = {
+      {connection, 7056, L"Read Committed", L"Serializable Transactions", L"3", L"3"},
+      {connection, 7056, L"Read Committed", L"Read Uncommitted", L"0", L"0"},
+      {connection, 7055, L"", L"12.5.1", L"12.5.1", L"12.5.1"},
+      {connection, 7055, L"", L"10.X", L"10.X", L"10.x"},
+      {syntax, 7255, L"ANSI", L"ZN", L"ZN", L"zn"},
+      {transaction_page, 7207, L"Cursor Non Scrollable", L"Cursor Scrollable InSensitive",
+       L"ScrollInsensitive", L"SCROLLINSENSITIVE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    open(c.page);
+    EXPECT_EQ(show_value(c.id, L"unknown"), 0);
+    EXPECT_EQ(control(c.id).text(), c.by_default);
+    EXPECT_EQ(stored(c.id), no_value);
+
+    show_value(c.id, c.in_any_case);
+    EXPECT_EQ(control(c.id).text(), c.text);
+    EXPECT_EQ(stored(c.id), value(c.stored_as));
+  }
+
+  control(7207).send(CB_SETCURSEL, static_cast<WPARAM>(-1));
+  EXPECT_EQ(stored(7207), Stored(0, L""));
+}
+
+TEST_F(ProfileEditor, AnUpdatableCursorCannotScroll) {
+  open(transaction_page);
+  choose(7207, L"Cursor Scrollable SemiSensitive");
+  show_value(7205, L"1");
+  EXPECT_TRUE(control(7205).is_checked());
+  EXPECT_FALSE(IsWindowEnabled(control(7207).window()));
+
+  // As a host may, this one stores the notified row at once, through the same block.
+  std::vector<std::pair<int, int32_t>> codes_and_changed;
+  on_command = [&](int id, int code) {
+    codes_and_changed.emplace_back(code, row(id).Changed);
+    EXPECT_EQ(stored(id), no_value);
+  };
+  show_value(7205, nullptr);
+  EXPECT_EQ(stored(7205), value(L"1"));
+  on_command = nullptr;
+  EXPECT_THAT(codes_and_changed, ElementsAre(std::pair(CBN_EDITCHANGE, 0), std::pair(EN_KILLFOCUS, 1)));
+  EXPECT_EQ(control(7207).text(), L"Cursor Non Scrollable");
+
+  control(7205).check(false);
+  EXPECT_EQ(stored(7205), no_value);
+  EXPECT_TRUE(IsWindowEnabled(control(7207).window()));
+}
+
+TEST_F(ProfileEditor, ProposesTheProductAsApplicationName) {
+  const struct {
+    uint32_t flags;
+    const wchar_t *when_new, *when_stored_without;
+  } cases[] = {
+      {0x10 | 0x02, L"Corvanta", L"Corvanta12"},
+      {0x04 | 0x08, L"ReportWright", L"Reportwright"},
+      {0x08, L"GridPane Designer", L"GridPane Designer"},
+      {0, L"Corvanta", L""},
+  };
+  for (const auto& c : cases) {
+    profile.ProductFlags = c.flags;
+    open(network);
+    EXPECT_EQ(control(7150).text(), c.when_new);
+    EXPECT_EQ(show_value(7150, nullptr), 1);
+    EXPECT_EQ(control(7150).text(), c.when_stored_without);
+  }
+
+  show_value(7150, L"Payroll");
+  EXPECT_EQ(stored(7150), value(L"Payroll"));
+  control(7150).set_text(L"");
+  EXPECT_EQ(stored(7150), Stored(1, std::nullopt));
+}
+
+TEST_F(ProfileEditor, QuotesATimeLimitThatIsNoNumber) {
+  const std::pair<const wchar_t*, Stored> cases[] = {
+      {L"30", value(L"30")},
+      {L"no_limit", value(L"'no_limit'")},
+      {L"1',Sec_Confidential='0", value(L"'1'',Sec_Confidential=''0'")},
+      {L"", {0, L""}},
+  };
+  for (const auto& [page, id] : {std::pair{security, 7352}, {security, 7353}, {directory, 7404}}) {
+    open(page);
+    for (const auto& [typed, expected] : cases) {
+      show_value(id, typed);
+      EXPECT_EQ(stored(id), expected);
+    }
+  }
+}
+
+TEST_F(ProfileEditor, KeepsTheOldValueWhenThePoolIsExhausted) {
+  open(directory);
+  show_value(7404, L"30");
+  control(7404).set_text(L"60");
+  fail_allocation(profile.Pool);
+  EXPECT_EQ(row(7404).Callback(store, &block), -1);
+  EXPECT_STREQ(row(7404).Value, L"30");
+}
+
+struct Criteria {
+  std::wstring name, owner;
+  bool tables, views, system_tables;
+
+  auto fields() const { return std::tie(name, owner, tables, views, system_tables); }
+};
+
+class TableCriteria : public ProfileEditor {
+ protected:
+  void enter(const Criteria& criteria) {
+    open(system_page);
+    control(7303).set_text(criteria.name);
+    control(7304).set_text(criteria.owner);
+    control(7305).check(criteria.tables);
+    control(7306).check(criteria.views);
+    control(7307).check(criteria.system_tables);
+  }
+
+  Criteria shown() const {
+    return {control(7303).text(), control(7304).text(), control(7305).is_checked(),
+            control(7306).is_checked(), control(7307).is_checked()};
+  }
+};
+
+TEST_F(TableCriteria, AreComposedAndReadBack) {
+  const std::pair<Criteria, const wchar_t*> cases[] = {
+      {{L"emp", L"dbo", true, true, false}, LR"(emp,dbo,,"''TABLE'', ''VIEW''")"},
+      {{L"emp", L"dbo", false, false, true}, LR"(emp,dbo,,"''SYSTEM TABLE''")"},
+      {{L"", L"dbo", false, true, false}, LR"(,dbo,,"''VIEW''")"},
+      {{L"", L"", true, false, true}, LR"(,,,"''TABLE'', ''SYSTEM TABLE''")"},
+      {{L"emp", L"dbo", true, true, true}, L"emp,dbo"},
+      {{L"VIEW%", L"", true, true, true}, L"VIEW%"},
+      {{L"", L"dbo", true, true, true}, L",dbo"},
+  };
+  for (const auto& [criteria, text] : cases) {
+    enter(criteria);
+    EXPECT_EQ(stored(7306), value(text));
+    enter({L"", L"", false, false, false});
+    show_value(7303, text);
+    EXPECT_EQ(shown().fields(), criteria.fields());
+  }
+}
+
+TEST_F(TableCriteria, StartWithEveryTypeAndStoreNothingUnlessAValueHasToGo) {
+  open(system_page);
+  EXPECT_EQ(shown().fields(), (Criteria{L"", L"", true, true, true}.fields()));
+  EXPECT_EQ(stored(7303), no_value);
+
+  enter({L"", L"typed", false, false, false});
+  show_value(7303, L"'emp%',,skipped");
+  EXPECT_EQ(shown().fields(), (Criteria{L"emp%", L"typed", true, true, true}.fields()));
+
+  control(7303).set_text(L"");
+  control(7304).set_text(L"");
+  for (const int id : {7305, 7306, 7307}) control(id).check(false);
+  EXPECT_EQ(stored(7303), value(L""));
+}
+
+TEST_F(TableCriteria, ThatAreTooLongKeepTheirOwnerAndTypes) {
+  enter({std::wstring(300, L'n'), L"dbo", false, true, false});
+  const std::wstring tail = LR"(,dbo,,"''VIEW''")";
+  EXPECT_EQ(stored(7303), value(std::wstring(254 - tail.size(), L'n') + tail));
+}
+
+}  // namespace
+}  // namespace tav
