@@ -63,6 +63,30 @@ TEST_F(HostLibrary, KeepsCountOverSeveralThreads) {
   EXPECT_EQ(usage(pool).blocks, 0u);
 }
 
+TEST_F(HostLibrary, FreesATableListWithAllThatItPointsTo) {
+  int32_t indicator_on_the_stack = 0;
+  auto* column = transaction.make<TavColumnRecord>();
+  column->Name = transaction.copy(L"id");
+  column->HostIndicator = &indicator_on_the_stack;
+  auto* index = transaction.make<TavIndexRecord>();
+  index->KeyColumnNames[0] = transaction.copy(L"id");
+  auto* table = transaction.make<TavTableRecord>();
+  table->Owner = transaction.copy(L"dbo");
+  table->Columns = transaction.list({column});
+  table->Indexes = transaction.list({index});
+
+  ZnShrTableListFree(pool, transaction.list({table}));
+  EXPECT_EQ(usage(pool).blocks, 0u);
+}
+
+TEST_F(HostLibrary, MatchesWholeKeywordsAndSearchesOutsideQuotes) {
+  EXPECT_TRUE(ZnShrKeywordMatch(L"ORDER by", L"order"));
+  EXPECT_TRUE(ZnShrKeywordMatch(L"<=b", L"<="));
+  EXPECT_FALSE(ZnShrKeywordMatch(L"order_id", L"order"));
+  EXPECT_FALSE(ZnShrKeywordMatch(L"or", L"order"));
+  EXPECT_STREQ(ZnShrSqlFind(L"a = 'it''s f(x' and F(y)", L"f("), L"F(y)");
+}
+
 const wchar_t* WINAPI own_text(const void* element) { return static_cast<const wchar_t*>(element); }
 
 TEST_F(HostLibrary, FindsRepeatedKeysInTheOrderOfInsertion) {
