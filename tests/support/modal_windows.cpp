@@ -16,9 +16,12 @@ T take_first(std::deque<T>& queue) {
   return first;
 }
 
+// A box is a dialog whose procedure is Windows' own.
 bool is_message_box(HWND window) {
-  return reinterpret_cast<HMODULE>(GetWindowLongPtrW(window, GWLP_HINSTANCE)) ==
-         GetModuleHandleW(L"user32.dll");
+  HMODULE home = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<const wchar_t*>(GetWindowLongPtrW(window, DWLP_DLGPROC)), &home);
+  return home == GetModuleHandleW(L"user32.dll");
 }
 
 }  // namespace
