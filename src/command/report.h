@@ -46,6 +46,11 @@ bool drop_message_if(TransactionBlock& block, auto&& unwanted) {
   return true;
 }
 
+// For a call whose failure does not matter. Left in the queue, its message would fail the next statement.
+inline void drop_message(TransactionBlock& block) {
+  drop_message_if(block, [](const TavMessage&) { return true; });
+}
+
 // Warnings about a password that will expire, and about the login. They are no failure.
 constexpr int32_t password_expiry_warning = 4023;
 constexpr int32_t login_warning = 11218;

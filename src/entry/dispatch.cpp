@@ -7,6 +7,9 @@
 #include "catalog/recognition.h"
 #include "command/non_select.h"
 #include "command/object_id.h"
+#include "connect/connect.h"
+#include "connect/dbparm.h"
+#include "connect/server_facts.h"
 #include "entry/answers.h"
 #include "exec/datatypes.h"
 #include "exec/date_time.h"
@@ -27,6 +30,8 @@ struct Route {
 
 void keep_outcome(TransactionBlock&) {}
 
+void connect_application(TransactionBlock& block) { Sys2_Connect(block); }
+
 void begin_transaction(TransactionBlock& block) { Sys2_NonSelEx(block, L"begin tran"); }
 
 void commit(TransactionBlock& block) { Sys2_NonSelEx(block, L"commit tran"); }
@@ -46,6 +51,14 @@ constexpr Route routes[] = {
     {DBI_IS_NO_BEGIN_TRAN_ERROR, Sys2_IsNoTranMessage},
 
     // The connection.
+    {DBI_CONNECT, connect_application},
+    {DBI_SHARE_CONNECTION, Sys2_ShareConnection},
+    {DBI_DISCONNECT, Sys2_Disconnect},
+    {DBI_SET_DBPARM, change_dbparm},
+    {DBI_USE_DATABASE, Sys2_UseDatabase},
+    {DBI_CURRENT_USER, Sys2_GetCurrentUserName, Needs::record},
+    {DBI_CURRENT_USER_268, Sys2_GetCurrentUserName, Needs::record},
+    {DBI_SERVER_DATETIME, Sys2_GetServerDate},
 
     // Transactions and statements.
     {DBI_BEGIN_TRAN, begin_transaction, Needs::record},

@@ -1,0 +1,67 @@
+#include "connect/database.h"
+
+#include "command/columns.h"
+#include "command/non_select.h"
+#include "command/session.h"
+#include "connect/secure_profile.h"
+#include "host/outcome.h"
+#include "host/pool.h"
+
+namespace tav {
+namespace {
+
+constexpr size_t longest_user_name = 30;
+constexpr size_t user_name_bytes = 3 * longest_user_name + 1;
+
+// The digit with which the text begins, if that is a level that can be set; otherwise empty.
+std::wstring_view isolation_level(std::wstring_view text) {
+  return text.find_first_of(L"013") == 0 ? text.substr(0, 1) : L"";
+}
+
+std::wstring_view first_given(std::wstring_view from_profile, std::wstring_view from_block) {
+  return from_profile.empty() ? from_block : from_profile;
+}
+
+// Unlike the driver's other queries, this one is awaited as the host's statements are.
+OptionalText Sys2_SelectUserName(TransactionBlock& block) {
+  OptionalText name;
+  TextColumn<user_name_bytes> column{1};
+  Command command{block};
+  if (!command.set_language(L"select USER_NAME()") || !command.send()) return name;
+
+  command.await([&](CS_INT type) {
+    if (type != CS_ROW_RESULT) return type == CS_CMD_FAIL ? Take::fail_command : Take::discard;
+    if (!column.bind(command, converter_of(block))) return Take::fail_command;
+    return command.fetch_rows([&](bool whole) {
+      if (!whole) drop_message_if(block, is_cut_notice);
+      name = column.wide();
+      return true;
+    });
+  });
+  return name;
+}
+
+}  // namespace
+
+void Sys2_UseDatabase(TransactionBlock& block) {
+  if (!block.Connect || block.Connect->SharedConnection) return;
+  const SecureProfile profile{block};
+
+  const std::wstring_view database = first_given(profile.database.view(), text_of(block.DatabaseName));
+  if (!block.Connect->OpenServer && !database.empty()) Sys2_NonSelEx(block, use_statement(database));
+
+  const std::wstring_view level =
+      first_given(isolation_level(profile.isolation_level.view()), isolation_level(text_of(block.LockText)));
+  if (succeeded(block) && !level.empty())
+    Sys2_NonSelEx(block, format_text(L"set transaction isolation level %s", {level}));
+}
+
+void Sys2_GetCurrentUserName(TransactionBlock& block) {
+  if (block.Connect->SharedConnection || block.Connect->OpenServer) return;
+  const std::wstring login{text_of(block.LoginId)};
+  const std::wstring name =
+      equals_ignoring_case(login, L"sa") ? L"dbo" : Sys2_SelectUserName(block).value_or(login);
+  replace_pool_text(block.Pool, block.UserName, cut(name, longest_user_name));
+}
+
+}  // namespace tav

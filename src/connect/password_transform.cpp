@@ -1,0 +1,54 @@
+#include "connect/password_transform.h"
+
+#include "client/converter.h"
+#include "client/trust.h"
+#include "host/module.h"
+#include "host/services.h"
+
+namespace tav {
+namespace {
+
+// Of the transform's two buffers, in characters.
+constexpr size_t buffer_size = 1024;
+
+// The host marks a result that is to replace the password.
+constexpr std::wstring_view opening_marker = L"%{{";
+constexpr std::wstring_view closing_marker = L"}}%";
+
+struct Releaser {
+  void operator()(ZnSysFuncInterface* functions) const { functions->slots->Release(functions); }
+};
+
+// Empty when the transform is not to be had, or fails.
+Secret transform(const Secret& password) {
+  const std::optional<std::wstring> path = Sys2_VerifyHostDllBeforeLoad(L"znsysfunc.dll");
+  const Library library{path ? LoadLibraryW(path->c_str()) : nullptr};
+  auto* create = find_export<decltype(CreateSysFuncInterface)>(library.get(), "CreateSysFuncInterface");
+  const std::unique_ptr<ZnSysFuncInterface, Releaser> functions{create ? create(0) : nullptr};
+  if (!functions) return {};
+
+  Secret result = Secret::with_room(buffer_size);
+  wchar_t* address = result.buffer().data();
+  if (!functions->slots->TransformPassword(functions.get(), password.c_str(), &address)) return {};
+  return result;
+}
+
+}  // namespace
+
+std::optional<NarrowSecret> unwrap_password(std::string_view password) {
+  if (password.size() >= buffer_size) return std::nullopt;
+
+  // The ANSI code page both ways, whatever the connection's is.
+  const TavStringConverter ansi;
+  Secret wide = Secret::with_room(buffer_size);
+  ansi.ToWideBuffer(wide.buffer(), password);
+
+  const Secret result = transform(wide);
+  std::wstring_view text = result.view();
+  if (!text.starts_with(opening_marker) || !text.ends_with(closing_marker)) return std::nullopt;
+  text.remove_prefix(opening_marker.size());
+  text.remove_suffix(closing_marker.size());
+  return ansi.to_narrow_secret(text);
+}
+
+}  // namespace tav

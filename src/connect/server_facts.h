@@ -1,0 +1,29 @@
+// What the driver asks a server about itself. Those that answer false have left a failure in the block, and
+// the record's defaults in place.
+#pragma once
+
+#include <windows.h>
+
+#include "host/transaction_block.h"
+
+namespace tav {
+
+void Sys2_GetDecimalPoint(TransactionBlock& block);
+bool Sys2_GetDateFormat(TransactionBlock& block);
+
+// For a connection in UTF-8.
+bool Sys2_GetDefaultCharset(TransactionBlock& block);
+
+bool Sys2_GetServerVersion(TransactionBlock& block);
+void Sys2_SetTypeCount(TransactionBlock& block);
+
+// Tells a component server and an Open Server application from a database server.
+bool Sys2_ProbeServerType(TransactionBlock& block);
+
+// Also false, after a notice to the user, for a server that cannot convert to UTF-8.
+bool Sys2_CheckUnicodeServerConfig(TransactionBlock& block, HWND owner);
+
+// The server's date and time, into the value at Arg2.
+void Sys2_GetServerDate(TransactionBlock& block);
+
+}  // namespace tav
