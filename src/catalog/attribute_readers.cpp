@@ -141,7 +141,7 @@ void Sys2_GetColumnExtAttrs(TransactionBlock& block) {
     if (table_id == 0 || !succeeded(block)) return;
     copy.ColId = find_column_id(block, table_id, copy.Name);
     if (copy.ColId == 0 || !succeeded(block)) return;
-    if (!block.CatalogUnavailable && !table.starts_with(L'#')) Sys2_ReadColumnExtAttrs(block, table_id, copy);
+    if (!block.CatalogUnavailable && !is_temporary(table)) Sys2_ReadColumnExtAttrs(block, table_id, copy);
   }
   if (succeeded(block)) block.Result = list_of_copy(block.Pool, copy);
 }

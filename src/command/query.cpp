@@ -22,6 +22,10 @@ Query& Query::null_argument(size_t declared_length) {
   return add_argument(data_format(CS_CHAR_TYPE, declared_length, CS_FMT_NULLTERM), std::nullopt);
 }
 
+Query& Query::text_or_null_argument(std::wstring_view text, size_t declared_length) {
+  return text.empty() ? null_argument(declared_length) : text_argument(text, declared_length);
+}
+
 Query& Query::int_argument(CS_INT value) {
   return add_argument(data_format(CS_INT_TYPE, sizeof value), bytes_of(value));
 }
@@ -68,7 +72,7 @@ Take Query::read_rows(Command& command, const Columns& columns, const std::funct
   for (Column& column : columns) {
     if (!column.bind(command, converter_of(block_, blanks_))) return Take::fail_command;
   }
-  return command.fetch_rows([&](bool whole) {
+  const Take take = command.fetch_rows([&](bool whole) {
     if (!whole && failed_rows_ == FailedRows::fail) return false;
     met_failed_row_ |= !whole;
     if (whole || takes_failed_row()) {
@@ -77,6 +81,8 @@ Take Query::read_rows(Command& command, const Columns& columns, const std::funct
     }
     return true;
   });
+  outcome_.broke_off = take == Take::fail_command;
+  return take;
 }
 
 bool Query::takes_failed_row() const {

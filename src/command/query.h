@@ -45,6 +45,7 @@ enum class Messages {
 struct QueryOutcome {
   bool succeeded = false;  // it ran to its end, and nothing was reported
   bool sent = false;
+  bool broke_off = false;  // in the middle of a result's rows
   size_t row_results = 0;
   size_t rows = 0;  // that were taken
   std::optional<CS_INT> status;
@@ -65,6 +66,7 @@ class Query {
   // A procedure's arguments, in order. A text goes whole: the declared length grows to hold it.
   Query& text_argument(std::wstring_view text, size_t declared_length);
   Query& null_argument(size_t declared_length);
+  Query& text_or_null_argument(std::wstring_view text, size_t declared_length);  // NULL when it is empty
   Query& int_argument(CS_INT value);
   Query& smallint_argument(CS_SMALLINT value);
 

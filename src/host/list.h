@@ -42,6 +42,14 @@ void free_texts(ZnPool* pool, TavObjectDesc& object);
 void free_texts(ZnPool* pool, TavIndexRecord& index);
 void free_texts(ZnPool*, const auto&) {}
 
+// Appends a zeroed record, for the caller to fill.
+template <class Record>
+Record& append_record(ZnList* list, ZnPool* pool, uint32_t flags = 0, size_t size = sizeof(Record)) {
+  PoolPtr<Record> record = pool_new<Record>(pool, flags, size);
+  if (!ZnShrListAppend(list, record.get())) throw std::bad_alloc{};
+  return *record.release();
+}
+
 // A list of pool records. Unless it is handed over, it goes with its records and their texts.
 template <class Record>
 class HostList {
@@ -60,12 +68,7 @@ class HostList {
     ZnShrListDestroy(list_);
   }
 
-  // Appends a zeroed record, for the caller to fill.
-  Record& append(size_t size = sizeof(Record)) {
-    PoolPtr<Record> record = pool_new<Record>(pool_, flags_, size);
-    if (!ZnShrListAppend(list_, record.get())) throw std::bad_alloc{};
-    return *record.release();
-  }
+  Record& append(size_t size = sizeof(Record)) { return append_record<Record>(list_, pool_, flags_, size); }
 
   Elements<Record> elements() const { return Elements<Record>{list_}; }
   int32_t count() const { return elements().count(); }

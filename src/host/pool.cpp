@@ -36,4 +36,12 @@ void MultiString::add(std::wstring_view name) {
   names_ += L'\0';
 }
 
+wchar_t* MultiString::hand_over(ZnPool* pool) const {
+  if (names_.empty()) return nullptr;
+  if (capacity_ == 0) return pool_text(pool, names_);
+  std::wstring fitting = names_.substr(0, names_.rfind(L'\0', capacity_ - 2) + 1);
+  fitting.resize(capacity_ - 1);
+  return pool_text(pool, fitting);
+}
+
 }  // namespace tav

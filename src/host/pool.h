@@ -39,13 +39,17 @@ void replace_pool_text(ZnPool* pool, wchar_t*& field, std::wstring_view text);
 // Names one after the other, each terminated, with an empty one after the last.
 class MultiString {
  public:
+  // Given a capacity, the block has just so many units, and the list ends with the last name that fits.
+  explicit MultiString(size_t capacity = 0) : capacity_(capacity) {}
+
   // An empty name would end the list early, and is left out.
   void add(std::wstring_view name);
 
   // Null when there is no name.
-  wchar_t* hand_over(ZnPool* pool) const { return names_.empty() ? nullptr : pool_text(pool, names_); }
+  wchar_t* hand_over(ZnPool* pool) const;
 
  private:
+  size_t capacity_;
   std::wstring names_;
 };
 

@@ -22,6 +22,9 @@ std::wstring delimited(std::wstring_view name);
 // A letter, _, @ or #, and then those, digits and $.
 bool is_regular_identifier(std::wstring_view name);
 
+// Whether the name is that of a temporary table, which lives in tempdb.
+inline bool is_temporary(std::wstring_view table) { return table.starts_with(L'#'); }
+
 // DBParm DelimitIdentifier.
 enum class Delimit : bool { when_needed, always };
 

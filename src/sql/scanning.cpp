@@ -7,18 +7,6 @@
 #include "host/text.h"
 
 namespace tav {
-namespace {
-
-// The length of the word, quoted text, comment or other character with which the text begins.
-size_t token_length(std::wstring_view sql) {
-  if (sql[0] == L'\'' || sql[0] == L'"' || sql[0] == L'[') return std::min(quoted_length(sql), sql.size());
-  if (sql.starts_with(L"--")) return std::min(sql.find(L'\n'), sql.size());
-  if (sql.starts_with(L"/*")) return std::min(sql.find(L"*/", 2), sql.size() - 2) + 2;
-  const auto word = static_cast<size_t>(std::ranges::find_if_not(sql, is_name_character) - sql.begin());
-  return std::max<size_t>(word, 1);
-}
-
-}  // namespace
 
 bool Sys2_IsBlankChar(wchar_t character) {
   return character == L' ' || character == L'\t' || character == L'\r' || character == L'\n';
@@ -40,6 +28,14 @@ size_t quoted_length(std::wstring_view text) {
     if (!is_doubled) return at + 1;
   }
   return text.npos;
+}
+
+size_t token_length(std::wstring_view sql) {
+  if (sql[0] == L'\'' || sql[0] == L'"' || sql[0] == L'[') return std::min(quoted_length(sql), sql.size());
+  if (sql.starts_with(L"--")) return std::min(sql.find(L'\n'), sql.size());
+  if (sql.starts_with(L"/*")) return std::min(sql.find(L"*/", 2), sql.size() - 2) + 2;
+  const auto word = static_cast<size_t>(std::ranges::find_if_not(sql, is_name_character) - sql.begin());
+  return std::max<size_t>(word, 1);
 }
 
 size_t find_keyword(std::wstring_view sql, std::wstring_view keyword) {

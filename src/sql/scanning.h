@@ -17,6 +17,9 @@ bool is_name_character(wchar_t character);
 // The length of the '...', "..." or [...] with which the text begins; npos when it is never closed.
 size_t quoted_length(std::wstring_view text);
 
+// The length of the word, quoted text, comment or other character with which a text that is not empty begins.
+size_t token_length(std::wstring_view sql);
+
 // Where `keyword` first stands as a word of its own, in any case, outside quotes and comments; or npos.
 size_t find_keyword(std::wstring_view sql, std::wstring_view keyword);
 
