@@ -15,6 +15,16 @@
 #include "exec/date_time.h"
 #include "exec/language_command.h"
 #include "host/outcome.h"
+#include "schema/columns.h"
+#include "schema/databases.h"
+#include "schema/foreign_keys.h"
+#include "schema/indexes.h"
+#include "schema/keys.h"
+#include "schema/parameters.h"
+#include "schema/procedures.h"
+#include "schema/source_text.h"
+#include "schema/tables.h"
+#include "schema/web_services.h"
 
 namespace tav {
 namespace {
@@ -88,6 +98,26 @@ constexpr Route routes[] = {
     // The schema.
     {DBI_GET_OBJECT_ID, Sys2_GetObjectId, Needs::record},
     {DBI_CHECK_IDENTIFIER, Sys2_CheckIdentifier},
+    {DBI_LIST_DATABASES, Sys2_ListDatabases, Needs::record},
+    {DBI_LIST_TABLES, list_all_tables, Needs::record},
+    {DBI_LIST_TABLES_LIKE, Sys2_GetTableList, Needs::record},
+    {DBI_DESCRIBE_TABLE, Sys2_GetTableExtAttrs, Needs::record},
+    {DBI_LIST_COLUMNS, list_columns, Needs::record},
+    {DBI_LIST_INDEXES, Sys2_GetIndexList, Needs::record},
+    {DBI_HAS_PRIMARY_KEY, Sys2_HasPrimaryKey, Needs::record},
+    {DBI_GET_PRIMARY_KEY, Sys2_GetPrimaryKey, Needs::record},
+    {DBI_GET_KEY_COLUMNS, list_key_columns, Needs::record},
+    {DBI_LIST_FOREIGN_KEYS, Sys2_GetForeignKeys, Needs::record},
+    {DBI_LIST_REFERENCING_TABLES, Sys2_ListReferencingTables, Needs::record},
+    {DBI_LIST_PROCEDURES, Sys2_GetProcList, Needs::record},
+    {DBI_LIST_TRIGGERS, Sys2_GetTriggerList, Needs::record},
+    {DBI_DESCRIBE_PROCEDURE, Sys2_DescribeProcForCall, Needs::record},
+    {DBI_PROCEDURE_TEXT, Sys2_GetProcText, Needs::record},
+    {DBI_CACHE_OBJECT_TEXT, Sys2_CacheProcText, Needs::record},
+    {DBI_VIEW_TEXT, Sys2_GetViewSelectText, Needs::record},
+    {DBI_LIST_WEB_SERVICES, Sys2_GetWebServiceList, Needs::record},
+    {DBI_ADD_WEB_SERVICE, add_web_service},
+    {DBI_REMOVE_WEB_SERVICE, remove_web_service},
 
     // Scripts and the query designer.
 
