@@ -1,6 +1,7 @@
 // The driver's record of one connection, as one transaction block sees it.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@
 
 namespace tav {
 
+struct PreparedStatement;
 struct TavConnUserData;
 
 inline constexpr wchar_t default_catalog_owner[] = L"dbo";
@@ -82,7 +84,8 @@ struct PendingStatement {
   bool IsProcCall = false;
   bool PendOtherResults = false;     // any other statement, on a shared connection
   bool SelectWithoutCursor = false;  // the select went as a language command
-  bool NextResultReady = false;      // a fetch has already moved on to the next result set
+  bool ScrollCursorOpen = false;
+  bool NextResultReady = false;  // a fetch has already moved on to the next result set
   CS_INT ReturnStatus = 0;
   bool ReturnStatusWanted = false;
   bool StatusPending = false;  // ReturnStatus waits for the next fetch
@@ -118,9 +121,10 @@ struct ConnectInfo : SharedFields, PendingStatement {
   // The session.
   bool FormatOnly = false;   // the server describes statements without running them
   bool FailingOver = false;  // the session is being restored on the companion server
-  bool ScrollCursorOpen = false;
-  bool ParamsDescribed = false;
-  bool KeepPreparedCommand = false;
+
+  // The prepared statement, until the host closes it. Its command is the pending one.
+  std::shared_ptr<PreparedStatement> Prepared;
+  bool KeepPreparedCommand = false;  // a select, whose command outlives its rows
 
   // The asynchronous wait: the variable that holds the awaited command, and the last completion.
   CS_COMMAND** Awaited = nullptr;

@@ -13,6 +13,7 @@
 #include "entry/answers.h"
 #include "exec/datatypes.h"
 #include "exec/date_time.h"
+#include "exec/dynamic_statement.h"
 #include "exec/language_command.h"
 #include "host/outcome.h"
 #include "schema/columns.h"
@@ -81,6 +82,11 @@ constexpr Route routes[] = {
     {DBI_NEW_TIMESTAMP, Sys2_TakePendingValue, Needs::record},
 
     // Parameters and procedure calls.
+    {DBI_EXECUTE_DYNAMIC, execute_dynamic, Needs::record},
+    {DBI_PREPARE, Sys2_PrepareDynamic, Needs::record},
+    {DBI_SET_PARAMS, Sys2_SetParams, Needs::record},
+    {DBI_EXECUTE_PREPARED, Sys2_ExecutePrepared, Needs::record},
+    {DBI_CLOSE_PREPARED, Sys2_ClosePrepared, Needs::record},
 
     // Describing and fetching.
 

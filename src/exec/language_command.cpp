@@ -5,6 +5,7 @@
 #include "command/non_select.h"
 #include "command/session.h"
 #include "command/wait.h"
+#include "exec/cursor.h"
 #include "host/outcome.h"
 #include "sql/scanning.h"
 
@@ -98,6 +99,7 @@ void Sys2_CloseResults(TransactionBlock& block) {
 
   const ConnectInfo& info = *block.Connect;
   if (info.Command && info.ResultType != CS_END_RESULTS) block.PendingState = Pending::none;
+  Sys2_CursorClose(block);
   close_pending(block);
 }
 
