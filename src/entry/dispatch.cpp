@@ -3,7 +3,10 @@
 #include <array>
 
 #include "catalog/attribute_readers.h"
+#include "catalog/attribute_scripts.h"
 #include "catalog/creation.h"
+#include "catalog/edit_styles.h"
+#include "catalog/named_attributes.h"
 #include "catalog/recognition.h"
 #include "command/non_select.h"
 #include "command/object_id.h"
@@ -133,6 +136,15 @@ constexpr Route routes[] = {
     {DBI_IS_CATALOG_COLUMN, Sys2_IsCatalogColumn},
     {DBI_DESCRIBE_COLUMN, Sys2_GetColumnExtAttrs},
     {DBI_READ_TABLE_ATTRS, read_table_attributes},
+    {DBI_WRITE_TABLE_ATTRS, Sys2_WriteExtAttrs},
+    {DBI_DELETE_TABLE_ATTRS, Sys2_DeleteExtAttrs},
+    {DBI_DELETE_TABLE_ATTRS_150, Sys2_DeleteExtAttrs},
+    {DBI_PURGE_TABLE_ATTRS, Sys2_PurgeExtAttrs},
+    {DBI_READ_FORMATS, read_formats},
+    {DBI_READ_VALIDATIONS, read_validation_rules},
+    {DBI_READ_EDIT_STYLES, read_edit_styles},
+    {DBI_SAVE_EDIT_STYLE, Sys2_SaveEditStyle},
+    {DBI_DELETE_EDIT_STYLE, Sys2_DeleteEditStyle, Needs::record},
 
     // Administration dialogs.
 
