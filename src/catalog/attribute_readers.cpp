@@ -92,9 +92,9 @@ struct ColumnItems {
 };
 
 template <class Items>
-void merge_row(TransactionBlock& block, std::wstring select, auto& record) {
+void merge_row(TransactionBlock& block, const std::wstring& select, auto& record) {
   Items items;
-  const QueryOutcome outcome = Query::language(block, std::move(select)).read_last_row(items.all());
+  const QueryOutcome outcome = Query::language(block, select).read_last_row(items.all());
   if (outcome.succeeded && outcome.rows > 0) items.merge_into(record, block.Pool);
 }
 
@@ -110,11 +110,10 @@ ZnList* list_of_copy(ZnPool* pool, TavColumnRecord copy) {
 }  // namespace
 
 void Sys2_ReadTableExtAttrs(TransactionBlock& block, TavTableRecord& table) {
-  merge_row<TableItems>(block,
-                        format_text(L"select %s from %s where znt_tid = %lu",
-                                    {column_names(zncattbl, L"znd_fhgt", L"znt_cmnt"),
-                                     catalog_name(block, zncattbl), id_text(table.ObjectId)}),
-                        table);
+  const std::wstring select = format_text(L"select %s from %s where znt_tid = %lu",
+                                          {column_names(zncattbl, L"znd_fhgt", L"znt_cmnt"),
+                                           catalog_name(block, zncattbl), id_text(table.ObjectId)});
+  merge_row<TableItems>(block, select, table);
 }
 
 void Sys2_ReadColumnExtAttrs(TransactionBlock& block, int32_t table_id, TavColumnRecord& column) {
@@ -122,10 +121,10 @@ void Sys2_ReadColumnExtAttrs(TransactionBlock& block, int32_t table_id, TavColum
       column_names(zncatcol, L"znc_labl", L"znc_bmap") + L", znc_cmnt, znc_init, znc_edit";
   const std::wstring condition = block.ExtendedMode ? L"znc_cnam = " + literal(text_of(column.Name))
                                                     : L"znc_cid = " + id_text(column.ColId);
-  merge_row<ColumnItems>(block,
-                         format_text(L"select %s from %s where znc_tid = %lu and %s",
-                                     {items, catalog_name(block, zncatcol), id_text(table_id), condition}),
-                         column);
+  const std::wstring select =
+      format_text(L"select %s from %s where znc_tid = %lu and %s",
+                  {items, catalog_name(block, zncatcol), id_text(table_id), condition});
+  merge_row<ColumnItems>(block, select, column);
 }
 
 void Sys2_GetColumnExtAttrs(TransactionBlock& block) {

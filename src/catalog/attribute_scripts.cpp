@@ -41,7 +41,7 @@ void Sys2_WriteExtAttrs(TransactionBlock& block) {
   const bool may_have_rows = block.Arg6 != inserts_only;
 
   Script script{block, lines_of_a_save};
-  if (table->Name[0] == L'#' || !require(block, table->Owner, L"the table's owner")) return;
+  if (is_temporary(field_text(table->Name)) || !require(block, table->Owner, L"the table's owner")) return;
 
   const bool table_has_row = may_have_rows && Sys2_TableExtAttrsExist(block, *table);
   if (!succeeded(block)) return;
