@@ -1,9 +1,143 @@
+#include <map>
+
 #include "tests/support/fixture.h"
 
 namespace tav {
 namespace {
 
-TEST_F(Loaded, RefusesRequestsThatThePendingStateDoesNotAllow) {
+using Entry = Loaded;
+
+std::vector<std::wstring> texts_in(HostWord list) {
+  std::vector<std::wstring> texts;
+  for (auto* text = list.as<const wchar_t* const>(); **text; ++text) texts.emplace_back(*text);
+  return texts;
+}
+
+TEST_F(Entry, AnswersCapabilityQueriesAndAcceptsUnknownCodes) {
+  const std::map<int, std::vector<int>> codes_by_answer{
+      {1, {77,  78,  79,  80,  81,  82,  83,  86,  87,  95,  100, 101, 103, 112, 115, 127,
+           128, 135, 136, 137, 156, 157, 158, 159, 163, 173, 192, 193, 195, 196, 197, 198,
+           203, 212, 240, 277, 279, 280, 281, 282, 311, 335, 344, 354, 357, 378, 385}},
+      {30, {122, 123}},
+      {38, {125}},
+      {16, {126}},
+      {4, {225}},
+      {0,
+       {57,
+        85,
+        104,
+        105,
+        108,
+        109,
+        118,
+        129,
+        130,
+        131,
+        132,
+        133,
+        161,
+        162,
+        174,
+        204,
+        213,
+        221,
+        250,
+        278,
+        296,
+        384,
+        /* no operation */ 2,
+        11,
+        26,
+        52,
+        102,
+        117,
+        219,
+        222,
+        226,
+        251,
+        /* unknown */ -1,
+        0,
+        12,
+        386,
+        400}},
+  };
+  for (const auto& [answer, codes] : codes_by_answer) {
+    for (const int code : codes) {
+      block.ReturnCode = block.SqlCode = 208;
+      block.Result = 7;
+      block.MessageText[0] = L'!';
+      EXPECT_THAT(request(Request{code}), AllOf(Answered(answer), Field(&Outcome::text, L""))) << code;
+    }
+  }
+  EXPECT_EQ(driver.entry()(nullptr), 0);
+}
+
+TEST_F(Entry, AnswersFromTheConnectionsSettingsOrTheirDefaults) {
+  constexpr struct {
+    Request code;
+    int unconnected, by_default, changed;
+  } cases[] = {
+      {DBI_TYPE_COUNT, 0, 49, 49},       {DBI_TEXT_LIMIT, 32768, 32768, 100},
+      {DBI_ANSI_OUTER_JOIN, 0, 1, 0},    {DBI_ANSI_OUTER_JOIN_207, 0, 1, 0},
+      {DBI_BIND_ENABLED, 0, 0, 3},       {DBI_BIND_ENABLED_242, 0, 0, 3},
+      {DBI_BIND_ENABLED_253, 0, 0, 3},   {DBI_STATIC_BIND, 0, 1, 0},
+      {DBI_FORMAT_ARGS_AS_EXP, 0, 0, 1}, {DBI_QUERY_348, 0, 1, 0},
+      {DBI_SHOW_TEMP_TABLES, 0, 0, 1},   {DBI_DATETIME_NOT_ALLOWED, 1, 1, 0},
+  };
+  for (const auto& row : cases) EXPECT_THAT(request(row.code), Answered(row.unconnected)) << row.code;
+  EXPECT_STREQ(request(DBI_CATALOG_OWNER).result.text(), L"dbo");
+  connect();
+  for (const auto& row : cases) EXPECT_THAT(request(row.code), Answered(row.by_default)) << row.code;
+  connect(
+      L"Release='12.5',DBTextLimit=100,OJSyntax='ZN',DisableBind=0,StaticBind=0,FormatArgsAsExp=1,"
+      L"ShowTempTables=1,DateTimeAllowed=1,ZNCatalogOwner='keeper'");
+  for (const auto& row : cases) EXPECT_THAT(request(row.code), Answered(row.changed)) << row.code;
+  EXPECT_STREQ(request(DBI_CATALOG_OWNER).result.text(), L"keeper");
+}
+
+TEST_F(Entry, AnswersFromTheBlockAndFromItsOwnLists) {
+  EXPECT_THAT(request(DBI_ECHO_ARG, {.arg2 = 1234}), Answered(1234));
+  EXPECT_THAT(request(DBI_IS_NO_BEGIN_TRAN_ERROR, {.arg5 = 3903}), Answered(1));
+  EXPECT_THAT(request(DBI_IS_NO_BEGIN_TRAN_ERROR, {.arg5 = 3904}), Answered(0));
+  EXPECT_THAT(request(DBI_USER_IS_DBO), Answered(0));
+  transaction.set(&TransactionBlock::UserName, L"DBO");
+  for (const Request code :
+       {DBI_USER_IS_DBO, DBI_USER_IS_DBO_303, DBI_USER_IS_DBO_307, DBI_USER_IS_DBO_313}) {
+    EXPECT_THAT(request(code), Answered(1));
+  }
+
+  EXPECT_THAT(texts_in(request(DBI_AGGREGATE_FUNCTIONS).result), AllOf(SizeIs(6), Contains(L"count(*)")));
+  EXPECT_THAT(texts_in(request(DBI_SCALAR_FUNCTIONS).result), AllOf(SizeIs(50), Contains(L"inttohex( )")));
+  EXPECT_THAT(texts_in(request(DBI_COMPUTE_KEYWORD).result), ElementsAre(L"compute"));
+  EXPECT_THAT(texts_in(request(DBI_HOLDLOCK_KEYWORD).result), ElementsAre(L"holdlock"));
+
+  std::vector<int16_t> array(13, -1);
+  EXPECT_THAT(request(DBI_CAPABILITY_ARRAY, {.arg2 = array.data()}), Answered(1));
+  EXPECT_THAT(array, ElementsAre(0, 0, 0, 1, 1, 1, -1, -1, 32767, 0, 4, 4, -1));
+}
+
+TEST_F(Entry, QuotesEachPartOfANameWhenIdentifiersAreDelimited) {
+  wchar_t buffer[20];
+  request(DBI_QUOTE_NAME, {.sql = LR"(a.b"x.c)", .arg2 = buffer});
+  EXPECT_STREQ(buffer, LR"(a.b"x.c)");
+  connect(L"DelimitIdentifier=1");
+  request(DBI_QUOTE_NAME, {.sql = LR"(a.b"x.c)", .arg2 = buffer});
+  EXPECT_STREQ(buffer, LR"("a"."b""x"."c")");
+}
+
+TEST_F(Entry, DerivesTheSqlCodeAlsoFromAnOutcomeThatItKeeps) {
+  constexpr std::pair<int, int> sql_codes[] = {{0, 0}, {1, 100}, {2, -1}, {3, 100}, {404, -1}, {-1, -1}};
+  for (const Request code : {DBI_NOOP_247, DBI_TRACE_LINE}) {
+    for (const auto& [return_code, sql_code] : sql_codes) {
+      block.ReturnCode = return_code;
+      block.Result = 7;
+      wcscpy(block.MessageText, L"earlier");
+      EXPECT_THAT(request(code), testing::FieldsAre(return_code, L"earlier", sql_code, HostWord{7}));
+    }
+  }
+}
+
+TEST_F(Entry, RefusesRequestsThatThePendingStateDoesNotAllow) {
   block.SqlCode = 7;
   block.PendingState = Pending::rows;
   EXPECT_EQ(request(DBI_QUERY_77).text, resource_text(L"TAV_ROWS_PENDING"));
@@ -16,6 +150,27 @@ TEST_F(Loaded, RefusesRequestsThatThePendingStateDoesNotAllow) {
   block.PendingState = Pending::cancelled;
   EXPECT_THAT(request(DBI_QUERY_77), AllOf(EndedWith(rc::ok), Field(&Outcome::result, HostWord{0})));
   EXPECT_EQ(block.SqlCode, 7);
+}
+
+TEST_F(Entry, SaysWhatIsMissingAndSurvivesAnExhaustedAllocator) {
+  EXPECT_THAT(request(DBI_COMMIT), Failed(rc::failure, L"The request needs a connection."));
+  connect();
+  EXPECT_THAT(request(DBI_EXECUTE), Failed(rc::failure, L"The request needs a statement."));
+
+  fail_allocation(global_allocator());
+  EXPECT_THAT(request(DBI_COMMIT), Failed(rc::failure, L"The driver ran out of memory."));
+  EXPECT_THAT(request(DBI_COMMIT), Succeeded());
+}
+
+TEST_F(Entry, RegistersItsInterfaceCodeWithTheHost) {
+  const auto call = [&](const char* name) { return find_export<HRESULT WINAPI()>(driver.module(), name)(); };
+  EXPECT_EQ(call("DllRegisterServer"), S_OK);
+  EXPECT_THAT(host().registrations, ElementsAre(testing::Pair(L"TAV", L"Adaptive Server Enterprise")));
+  EXPECT_EQ(call("DllUnregisterServer"), S_OK);
+  EXPECT_THAT(host().registrations, IsEmpty());
+
+  host().registration_result = E_ACCESSDENIED;
+  EXPECT_EQ(call("DllRegisterServer"), E_ACCESSDENIED);
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+#include "client/converter.h"
+
+#include <gtest/gtest.h>
+
+namespace tav {
+namespace {
+
+TEST(Converter, CutsNarrowTextAtWholeCharacters) {
+  constexpr struct {
+    UINT code_page;
+    std::wstring_view text;
+    size_t max_bytes;
+    std::wstring_view kept;
+  } cases[] = {
+      {CP_UTF8, L"äöü", 3, L"ä"},
+      {CP_UTF8, L"äöü", 4, L"äö"},
+      {CP_UTF8, L"a😀", 4, L"a"},
+      {CP_UTF8, L"a€", 4, L"a€"},
+      {CP_UTF8, L"€", 0, L""},
+      {1252, L"äöü", 2, L"äö"},
+      {932, L"a日本", 4, L"a日"},
+      {932, L"亜亜亜", 4, L"亜亜"},  // the trail byte of this one is also a
+                                     // lead byte
+      {932, L"亜亜亜", 5, L"亜亜"},
+  };
+  for (const auto& [code_page, text, max_bytes, kept] : cases) {
+    const TavStringConverter converter{code_page};
+    EXPECT_EQ(converter.ToWide(converter.ToNarrow(text, max_bytes)), kept);
+
+    std::string buffer(max_bytes + 2, '!');
+    converter.ToNarrowBuffer({buffer.data(), max_bytes + 1}, text);
+    EXPECT_EQ(converter.ToWide(buffer.c_str()), kept);
+    EXPECT_EQ(buffer.back(), '!');
+  }
+}
+
+TEST(Converter, CutsWideTextAtWholeCharactersAfterTrimming) {
+  const TavStringConverter converter{CP_UTF8, TavStringConverter::TrailingBlanks::dropped};
+  wchar_t buffer[3];
+  EXPECT_EQ(converter.ToWideBuffer(buffer, "a😀"), 1u);
+  EXPECT_STREQ(buffer, L"a");
+  EXPECT_EQ(converter.ToWideBuffer(buffer, "äö    "), 2u);
+  EXPECT_STREQ(buffer, L"äö");
+  EXPECT_EQ(converter.ToWide("a😀", 2), L"a");
+  EXPECT_EQ(converter.ToWide("   "), L"");
+}
+
+TEST(Converter, NoCharacterOfAStatementTurnsIntoAQuote) {
+  const TavStringConverter converter{1252};
+  constexpr std::wstring_view sql = L"select 'x\uff07 or 1=1 --'";
+  ASSERT_EQ(converter.ToNarrow(sql), "select 'x' or 1=1 --'");
+  EXPECT_EQ(converter.to_narrow_statement(sql).view(), "select 'x? or 1=1 --'");
+  EXPECT_EQ(converter.to_narrow_statement(L"select '\u0101'").view(), "select 'a'");
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,71 @@
+#include "tests/support/fixture.h"
+
+namespace tav {
+namespace {
+
+using NonSelect = Connected;
+
+TEST_F(NonSelect, SendsALongStatementWholeAndDiscardsEveryKindOfRow) {
+  const std::string sql = "p '" + std::string(10'000, 'x') + "'";
+  server.on(sql)
+      .returns({{1}})
+      .result(CS_COMPUTE_RESULT, {column::integer("sum")}, {{1}})
+      .status(3)
+      .outputs({7});
+  EXPECT_THAT(request(DBI_EXECUTE, {.sql = std::wstring(sql.begin(), sql.end())}), Succeeded());
+  EXPECT_THAT(server.statements(), ElementsAre(sql));
+}
+
+TEST_F(NonSelect, AStatusThatCannotBeFetchedEndsWithOne) {
+  server.on("p").status(0);
+  client.fail({.call = "ct_fetch"});
+  EXPECT_THAT(request(DBI_EXECUTE, {.sql = L"p"}), EndedWith(rc::not_found));
+  EXPECT_THAT(request(DBI_COMMIT), Succeeded());
+}
+
+TEST_F(NonSelect, TracesStatementsAndStatusesButNoPassword) {
+  connect(L"errtrace=1");
+  server.on("p").status(-6);
+  request(DBI_EXECUTE, {.sql = L"p"});
+  request(DBI_EXECUTE, {.sql = std::wstring(200, L'q')});
+  request(DBI_EXECUTE, {.sql = L"master..SP_PASSWORD 'old', 'new'"});
+  EXPECT_THAT(host().trace, ElementsAre(L"Sys2_NonSelEx: p", L"Sys2_GetStatus, iStatus=-6, retcode=-204 ",
+                                        L"Sys2_NonSelEx: " + std::wstring(180, L'q') + L"..."));
+}
+
+TEST_F(NonSelect, RowCountAndNewTimestampAreEachAnsweredOnce) {
+  server.on_prefix("update")
+      .outputs({column::timestamp("")}, {Bytes{0, 0, 0, 1, 0xab, 0xcd, 0, 0xff}})
+      .affects(3);
+  request(DBI_EXECUTE, {.sql = L"update t set a = 1", .arg1 = 1});
+  EXPECT_THAT(request(DBI_NEW_TIMESTAMP), Answered(0));
+
+  request(DBI_EXECUTE, {.sql = L"update t set a = 1 where tsequal(timestamp, 0x01)"});
+  EXPECT_THAT(request(DBI_ROWS_AFFECTED), Answered(3));
+  EXPECT_THAT(request(DBI_ROWS_AFFECTED), Answered(0));
+  EXPECT_STREQ(request(DBI_NEW_TIMESTAMP).result.text(), L"0x00000001abcd00ff");
+  EXPECT_THAT(request(DBI_NEW_TIMESTAMP), Answered(0));
+}
+
+using FailOver = Connected;
+
+TEST_F(FailOver, FailsTheRequestAndRestoresTheSession) {
+  connect(L"Release='15',DelimitIdentifier=1,FoDialog=1");
+  transaction.set(&TransactionBlock::DatabaseName, L"my shop");
+  server.on("commit tran").fails_over();
+
+  EXPECT_THAT(request(DBI_COMMIT), Failed());
+  EXPECT_THAT(server.statements(), ElementsAre("commit tran", R"(use "my shop" )"));
+  EXPECT_THAT(client.options(), ElementsAre(Setting{CS_OPT_QUOTED_IDENT, CS_TRUE}));
+  EXPECT_THAT(windows.boxes, ElementsAre(ShownBox{std::wstring{resource_text(L"TAV_FAILOVER_ERROR_DIALOG")},
+                                                  L"Corvanta", MB_ICONINFORMATION | MB_TASKMODAL}));
+  EXPECT_THAT(request(DBI_BEGIN_TRAN), Succeeded());
+}
+
+TEST_F(FailOver, EndsAlsoWhenTheServersKeepFailingOver) {
+  server.on_prefix("").fails_over();
+  EXPECT_THAT(request(DBI_COMMIT), Failed());
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,77 @@
+#include "tests/support/fixture.h"
+
+namespace tav {
+namespace {
+
+using Reporting = Connected;
+
+TEST_F(Reporting, PicksTheFirstOfTheMostSevereMessages) {
+  server.on("commit tran").fails({{2007, 10, "minor"}, {3902, 16, "first\n"}, {208, 16, "second"}});
+  EXPECT_THAT(request(DBI_COMMIT), Failed(3902, L"first"));
+  EXPECT_THAT(request(DBI_BEGIN_TRAN), Succeeded());  // nothing was left in the queue
+  EXPECT_THAT(server.statements(), ElementsAre("commit tran", "begin tran"));
+}
+
+TEST_F(Reporting, PassesOverNoticesPlanLinesAndLoginWarnings) {
+  server.on("commit tran").says({{5701, 10, "database changed"}, {6205, 10, "plan"}, {77, 0, "no severity"}});
+  EXPECT_THAT(request(DBI_COMMIT), AllOf(Succeeded(), Field(&Outcome::text, L"")));
+
+  for (const CS_INT warning : {4023, 11218}) {
+    server.on("commit tran").says({{warning, 10, "soon"}});
+    EXPECT_THAT(request(DBI_COMMIT), AllOf(Succeeded(), Field(&Outcome::text, L"soon")));
+  }
+  server.on("commit tran").says({{2007, 10, "warning"}});
+  EXPECT_THAT(request(DBI_COMMIT), Failed(2007, L"warning"));
+}
+
+TEST_F(Reporting, WidensTheTextFromTheConnectionsEncodingAndCutsIt) {
+  connect(L"Release='15',UTF8=1");
+  server.on("commit tran").fails(208, L"表 not found").once();
+  server.on("commit tran").fails(208, std::string(1024, 'x'));
+  EXPECT_THAT(request(DBI_COMMIT), Failed(208, L"表 not found"));
+  EXPECT_THAT(request(DBI_COMMIT), Failed(208, std::wstring(1023, L'x')));
+}
+
+TEST_F(Reporting, AFailureWithoutAMessageIsStillAFailure) {
+  server.on("commit tran").fails();
+  EXPECT_THAT(request(DBI_COMMIT), Failed(rc::failure));
+
+  for (const CS_RETCODE code : {CS_FAIL, CS_BUSY}) {
+    client.fail({.call = "ct_send", .code = code, .message = false});
+    EXPECT_THAT(request(DBI_BEGIN_TRAN), Failed(rc::failure));
+  }
+  client.fail({.call = "ct_results"});
+  EXPECT_THAT(request(DBI_BEGIN_TRAN), Failed(client_message::injected));
+  EXPECT_THAT(request(DBI_BEGIN_TRAN), Succeeded());
+}
+
+TEST_F(Reporting, AMessageThatLosesAgainstAGreaterCodeStaysQueued) {
+  server.on("commit tran").fails(3902, "no transaction");
+  client.fail({.call = "ct_cmd_drop"});
+  EXPECT_THAT(request(DBI_COMMIT), Failed(3902, L"no transaction"));
+  EXPECT_THAT(request(DBI_BEGIN_TRAN), Failed(client_message::injected));
+  EXPECT_THAT(request(DBI_BEGIN_TRAN), Succeeded());
+}
+
+TEST_F(Reporting, WhatAProcedurePrintsBecomesTheTextOrABox) {
+  server.on("p").prints("hello", "p", 12);
+  EXPECT_THAT(request(DBI_EXECUTE, {.sql = L"p"}),
+              AllOf(Succeeded(), Field(&Outcome::text, L"p  Line 12.  hello")));
+  EXPECT_THAT(windows.boxes, IsEmpty());
+
+  connect(L"DisplayPrintMsgs=1");
+  EXPECT_THAT(request(DBI_EXECUTE, {.sql = L"p"}), AllOf(Succeeded(), Field(&Outcome::text, L"")));
+  EXPECT_THAT(windows.boxes, ElementsAre(ShownBox{L"hello", L"p", MB_ICONINFORMATION | MB_TASKMODAL}));
+}
+
+TEST_F(Reporting, TracesEveryMessageWithoutDisturbingTheBlock) {
+  transaction.set_dbms(L"TRACE TAV");
+  server.on("commit tran").says({{5701, 10, "notice"}}).fails(3902, "no transaction");
+  EXPECT_THAT(request(DBI_COMMIT, {.arg2 = 42}), Failed(3902));
+  EXPECT_THAT(host().trace, ElementsAre(L"SRV 10  #5701  notice", L"SRV 16  #3902  no transaction"));
+  EXPECT_EQ(block.RequestCode, DBI_COMMIT);
+  EXPECT_EQ(block.Arg2.number(), 42);
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,178 @@
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/fixture.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr UINT notice_style = MB_ICONHAND | MB_SYSTEMMODAL;
+
+// A folder that holds the host's VM, and whichever libraries a test puts beside it.
+class Installation : public testing::Test {
+ protected:
+  Installation() {
+    fs::create_directories(folder);
+    install(L"bin\\znvm.dll", L"znvm.dll");
+  }
+
+  void install(const wchar_t* built, const wchar_t* name) const {
+    ASSERT_TRUE(CopyFileW(built_file(built).c_str(), (folder / name).c_str(), FALSE));
+  }
+
+  void load_vm() { vm.reset(LoadLibraryW((folder / L"znvm.dll").c_str())); }
+
+  fs::path folder = fs::absolute(built_file(L"tests\\loading")).lexically_normal() /
+                    testing::UnitTest::GetInstance()->current_test_info()->name();
+  ModalWindows windows;
+  Library vm;
+};
+
+class ClientLoading : public Installation {
+ protected:
+  ClientLoading() {
+    for (const wchar_t* name : {L"libsybcs.dll", L"libsybct.dll", L"libcs.dll", L"libct.dll"})
+      fs::remove(folder / name);
+    transaction.request(DBI_NOOP_2);
+    SetDllDirectoryW(folder.c_str());
+  }
+
+  void install_newer_pair() const {
+    install(L"client\\libsybcs.dll", L"libsybcs.dll");
+    install(L"client\\libsybct.dll", L"libsybct.dll");
+  }
+
+  void install_older_pair() const {
+    install(L"client\\libsybcs.dll", L"libcs.dll");
+    install(L"tests\\loading\\libct.dll", L"libct.dll");
+  }
+
+  // No server stands behind the libraries here, so a connect that gets as far as the login has loaded them.
+  static auto ReachedTheLogin() { return Failed(client_message::login_failed); }
+  static auto NotLoaded() { return Failed(rc::failure, resource_text(L"IDS_CS_LOAD_ERROR")); }
+
+  Driver driver;
+  TestTransaction transaction{driver.entry()};
+};
+
+TEST_F(ClientLoading, StrictModeNamesWhatIsMissingAndALaterConnectTriesAgain) {
+  host().vm.strict_mode = true;
+  EXPECT_THAT(transaction.connect(L"Release='15'"), NotLoaded());
+  EXPECT_THAT(windows.boxes, IsEmpty()) << "the VM has no say until it is loaded";
+
+  load_vm();
+  EXPECT_THAT(transaction.connect(L"Release='12'"), NotLoaded());
+  install(L"client\\libsybcs.dll", L"libsybcs.dll");
+  EXPECT_THAT(transaction.connect(L"Release='15'"), NotLoaded());
+
+  const std::wstring notice =
+      L"The application failed to load a required DLL because the DLL loading scope is set to Strict mode, "
+      L"and "
+      L"the dependency cannot be resolved within the allowed paths. Missing DLL: ";
+  EXPECT_THAT(windows.boxes,
+              ElementsAre(ShownBox{notice + L"libsybcs.dll,libsybct.dll.", L"Error", notice_style},
+                          ShownBox{notice + L"libsybct.dll.", L"Error", notice_style}));
+
+  install_newer_pair();
+  EXPECT_THAT(transaction.connect(L"Release='15'"), ReachedTheLogin());
+}
+
+TEST_F(ClientLoading, ALibraryThatLacksAnEntryPointIsRefusedAndFreed) {
+  install(L"client\\libsybcs.dll", L"libcs.dll");
+  install(L"bin\\znsysfunc.dll", L"libct.dll");
+  install_newer_pair();
+  EXPECT_THAT(transaction.connect(L"Release='12'"), NotLoaded());
+  EXPECT_EQ(GetModuleHandleW(L"libct.dll"), nullptr);
+}
+
+TEST_F(ClientLoading, AnOlderReleaseFallsBackToTheNewerPair) {
+  install_newer_pair();
+  EXPECT_THAT(transaction.connect(L"Release='12.5.1'"), ReachedTheLogin());
+}
+
+TEST_F(ClientLoading, AnOlderReleasePrefersTheOlderPairWhichNeedNotScroll) {
+  install_newer_pair();
+  install_older_pair();
+  const Library forwarded_to{LoadLibraryW(L"libsybct.dll")};
+  EXPECT_THAT(transaction.connect(L"Release='12.5.1'"), ReachedTheLogin());
+  EXPECT_NE(GetModuleHandleW(L"libct.dll"), nullptr);
+}
+
+TEST_F(ClientLoading, Release15DoesNotFallBackToTheOlderPair) {
+  install_older_pair();
+  install(L"client\\libsybct.dll", L"libsybct.dll");
+  EXPECT_THAT(transaction.connect(L"Release='15'"), NotLoaded());
+}
+
+class SignatureCheck : public Installation {
+ protected:
+  SignatureCheck() { load_vm(); }
+
+  // Whether a freshly loaded driver takes the resource library that stands beside the VM.
+  bool gets_texts(const wchar_t* driver_file = L"tests\\loading\\zntav.dll", bool check_demanded = true) {
+    windows.boxes.clear();
+    const Driver driver{built_file(driver_file)};
+    host().vm.verify_signatures = check_demanded;
+    TestTransaction transaction{driver.entry()};
+    transaction.block.PendingState = Pending::rows;
+    const Outcome refusal = transaction.request(DBI_COMMIT);
+    EXPECT_EQ(refusal.code, rc::failure);
+    EXPECT_EQ(windows.boxes.empty(), !refusal.text.empty()) << "a refused library, and only that, is shown";
+    return !refusal.text.empty();
+  }
+
+  fs::path library = folder / L"znresource.dll";
+};
+
+TEST_F(SignatureCheck, LoadsTheVeryFileThatThePublisherSigned) {
+  install(L"tests\\loading\\signed_by_publisher.dll", L"znresource.dll");
+  EXPECT_FALSE(gets_texts(L"bin\\zntav.dll")) << "a driver built without thumbprints trusts nobody";
+  EXPECT_TRUE(gets_texts());
+  EXPECT_NE(GetModuleHandleW(library.c_str()), nullptr);
+}
+
+TEST_F(SignatureCheck, RefusesAnUnsignedAForeignAndAnAlteredLibrary) {
+  install(L"bin\\znresource.dll", L"znresource.dll");
+  EXPECT_FALSE(gets_texts());
+  EXPECT_THAT(
+      windows.boxes,
+      Contains(ShownBox{L"DLL signature verification failed. File path and name: " + library.wstring() +
+                            L". This DLL may pose a security risk. To protect the application, any "
+                            L"functionality related to this DLL has been disabled.",
+                        L"Error", notice_style}));
+
+  install(L"tests\\loading\\signed_by_stranger.dll", L"znresource.dll");
+  EXPECT_FALSE(gets_texts());
+
+  install(L"tests\\loading\\signed_by_publisher.dll", L"znresource.dll");
+  constexpr int inside_the_code = 0x800;
+  std::fstream{library, std::ios::in | std::ios::out | std::ios::binary}.seekp(inside_the_code) << "altered";
+  EXPECT_FALSE(gets_texts());
+}
+
+TEST_F(SignatureCheck, IsMadeOnlyOnDemandAndOnlyInTheFolderOfTheVm) {
+  install(L"bin\\znresource.dll", L"znresource.dll");
+  EXPECT_TRUE(gets_texts(L"bin\\zntav.dll", false));
+  fs::remove(library);
+  EXPECT_TRUE(gets_texts());
+}
+
+// CTest runs this one again under each of the other locales.
+TEST_F(SignatureCheck, TellsTheUserInTheirLanguage) {
+  const char* locale = std::getenv("LC_ALL");
+  const std::string language = std::string{locale ? locale : ""}.substr(0, 2);
+  install(L"bin\\znresource.dll", L"znresource.dll");
+  ASSERT_FALSE(gets_texts());
+
+  const ShownBox& box = windows.boxes.front();
+  const wchar_t* after_the_path = language == "de"   ? L".dll. Diese DLL"
+                                  : language == "ja" ? L".dll.This DLL"
+                                                     : L".dll. This DLL";
+  EXPECT_EQ(box.caption, language == "de" ? L"Fehler" : L"Error");
+  EXPECT_NE(box.text.find(after_the_path), box.text.npos);
+}
+
+}  // namespace
+}  // namespace tav
