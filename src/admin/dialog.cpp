@@ -39,6 +39,13 @@ std::optional<int> ListBox::find(const std::wstring& text) const {
   return index_of(send(LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str())));
 }
 
+std::optional<int> ListBox::find_exactly(std::wstring_view text) const {
+  for (int index = 0; index < count(); ++index) {
+    if (item(index) == text) return index;
+  }
+  return std::nullopt;
+}
+
 int ListBox::add(const std::wstring& text) const {
   return static_cast<int>(send(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
 }
@@ -66,6 +73,10 @@ void ComboBox::select(const std::wstring& text) const {
   const LRESULT index =
       send(CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
   if (index != CB_ERR) send(CB_SETCURSEL, static_cast<WPARAM>(index));
+}
+
+void ListBox::remove_selected() const {
+  if (const std::optional<int> index = selection()) send(LB_DELETESTRING, static_cast<WPARAM>(*index));
 }
 
 INT_PTR run_dialog(int template_id, HWND owner, DLGPROC procedure, const void* parameter) {

@@ -47,10 +47,11 @@ class ListBox : public Control {
   std::wstring item(int index) const;
   // The item with that whole text, in any case.
   std::optional<int> find(const std::wstring& text) const;
+  // The same in this case only, as the server may tell names apart by it.
+  std::optional<int> find_exactly(std::wstring_view text) const;
 
   // Gives the new item's index.
   int add(const std::wstring& text) const;
-  void remove(int index) const { send(LB_DELETESTRING, static_cast<WPARAM>(index)); }
   void clear() const { send(LB_RESETCONTENT); }
   // Replaces the items, and redraws once.
   void fill(const std::vector<std::wstring>& texts) const;
@@ -58,6 +59,7 @@ class ListBox : public Control {
   // For a list with a single selection.
   std::optional<int> selection() const;
   std::optional<std::wstring> selected_text() const;
+  void remove_selected() const;
   void select(std::optional<int> index) const { send(LB_SETCURSEL, static_cast<WPARAM>(index.value_or(-1))); }
 };
 

@@ -5,9 +5,11 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "admin/accounts.h"
+#include "host/dialog_request.h"
 #include "host/secret.h"
 
 namespace tav {
@@ -25,6 +27,7 @@ struct TavDialogBlock {
 
   TransactionBlock& Request;
   HWND Window;
+  const TavDialogRequest* DialogRequest = nullptr;  // of the painter's connect
 
   std::vector<TavLoginRecord> Logins{};
   TavLoginRecord* CurrentLogin = nullptr;  // one of Logins
@@ -38,5 +41,11 @@ struct TavDialogBlock {
 // The entry with exactly that name, or null.
 TavLoginRecord* Tav5_FindLogin(TavDialogBlock& state, std::wstring_view name);
 DatabaseUser* Tav7_FindUser(TavDialogBlock& state, std::wstring_view name);
+
+// For CurrentLogin and CurrentUser, which are null afterwards.
+template <class Record>
+void erase_current(std::vector<Record>& records, Record*& current) {
+  records.erase(records.begin() + (std::exchange(current, nullptr) - records.data()));
+}
 
 }  // namespace tav

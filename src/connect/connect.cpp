@@ -7,6 +7,7 @@
 #include "command/non_select.h"
 #include "connect/dbparm.h"
 #include "connect/login.h"
+#include "connect/password_expiry.h"
 #include "connect/server_facts.h"
 #include "connect/services.h"
 #include "exec/language_command.h"
@@ -29,10 +30,10 @@ bool is_password_expired(const TransactionBlock& block) {
 bool is_interactive(const TransactionBlock& block) { return block.RequestCode != DBI_CONNECT; }
 
 // When the password stays as it is, so does the server's message about it.
-bool renew_password(TransactionBlock& block, HWND /*owner*/) {
+bool renew_password(TransactionBlock& block, HWND owner) {
   if (!is_interactive(block) && !block.Connect->PWDialog) return false;
   const SavedOutcome expiry{block};
-  const bool changed = false;  // change_expired_password(block, owner), once the dialog is there
+  const bool changed = change_expired_password(block, owner);
   if (changed) {
     clear_outcome(block);
   } else {

@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "admin/menu.h"
+#include "admin/painter_connect.h"
+#include "admin/password_dialog.h"
 #include "catalog/attribute_readers.h"
 #include "catalog/attribute_scripts.h"
 #include "catalog/creation.h"
@@ -147,6 +150,9 @@ constexpr Route routes[] = {
     {DBI_DELETE_EDIT_STYLE, Sys2_DeleteEditStyle, Needs::record},
 
     // Administration dialogs.
+    {DBI_PAINTER_CONNECT, Tav5_PainterConnect},
+    {DBI_ADMIN_MENU, Tav5_BuildAdminMenu},
+    {DBI_CHANGE_PASSWORD_DIALOG, change_own_password, Needs::record},
 
     // Administration lists and editors.
 };

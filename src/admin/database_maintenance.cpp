@@ -1,0 +1,40 @@
+#include "admin/database_maintenance.h"
+
+#include "command/non_select.h"
+#include "command/session.h"
+#include "host/text.h"
+#include "res/dialogs.h"
+#include "schema/databases.h"
+
+namespace tav {
+
+void DatabaseMaintenance::Tav7_FillDatabaseList() {
+  clear_outcome(block_);
+  if (!require(block_, block_.Connect, L"a connection")) return show_failure();
+  const std::vector<std::wstring> names = database_names(block_);
+  if (!succeeded(block_)) return show_failure();
+  list(IDC_DATABASES).fill(names);
+}
+
+bool DatabaseMaintenance::switch_database() {
+  const ListBox databases = list(IDC_DATABASES);
+  const std::optional<std::wstring> chosen = databases.selected_text();
+  if (!chosen) return false;
+
+  clear_outcome(block_);
+  if (takes_use_statement() && !Sys2_NonSelEx(block_, use_statement(*chosen))) {
+    show_failure();
+    databases.select(databases.find_exactly(state_.Database));
+    return false;
+  }
+  state_.Database = *chosen;
+  return true;
+}
+
+void DatabaseMaintenance::finish() {
+  const std::wstring_view home = text_of(block_.DatabaseName);
+  if (takes_use_statement() && !home.empty()) restore_session(block_, use_statement(home));
+  end(FALSE);
+}
+
+}  // namespace tav

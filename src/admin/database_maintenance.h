@@ -1,0 +1,27 @@
+// What Maintain Groups and Maintain Users have in common: a list of databases, of which the chosen one is the
+// connection's current database while the dialog is open.
+#pragma once
+
+#include "admin/dialog_procedure.h"
+
+namespace tav {
+
+class DatabaseMaintenance : public AdminDialog {
+ public:
+  using AdminDialog::AdminDialog;
+
+ protected:
+  void Tav7_FillDatabaseList();
+
+  // Makes the chosen database current. A failure is shown, and the list goes back to the database that the
+  // other lists still show and that statements would still change.
+  bool switch_database();
+
+  // Goes back to the profile's database, and ends the dialog.
+  void finish();
+
+ private:
+  bool takes_use_statement() const { return block_.Connect && !block_.Connect->OpenServer; }
+};
+
+}  // namespace tav

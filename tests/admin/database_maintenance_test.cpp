@@ -1,0 +1,274 @@
+#include "tests/admin/dialog_user.h"
+
+namespace tav {
+namespace {
+
+const std::string list_groups = "exec sp_helpgroup", list_users = "exec sp_helpuser ";
+const std::string list_free_logins =
+    "select m.name from master.dbo.syslogins m where m.suid not in  (select sysusers.suid from sysusers) ";
+
+class DatabaseAccounts : public Connected {
+ protected:
+  void SetUp() override {
+    Connected::SetUp();
+    transaction.set(&TransactionBlock::UserName, L"me");
+    server.on("sp_databases").returns({{"shop"}, {"old stock"}, {"locked"}});
+    server.on("use locked ").fails(10351, "no access");
+    server.on(list_groups).returns({{"sales  "}, {"public"}, {"admins"}, {"o'clock"}});
+    server.on(list_users)
+        .returns({{"dbo", 1, "admins", "sa"},
+                  {"me", 2, "admins", "tester"},
+                  {"guest", 3, "admins2", nullptr},
+                  {"bob  ", 4, "sales  ", "robert"},
+                  {"ann", 5, "sales", "ann"}});
+    server.on(list_free_logins).returns({{"a_login_of_twenty_ch"}, {"carl"}});
+  }
+
+  // The statements that changed accounts.
+  std::vector<std::string> changes() {
+    std::vector<std::string> sent = server.statements();
+    std::erase_if(sent,
+                  [](const std::string& sql) { return !sql.starts_with("sp_") || sql == "sp_databases"; });
+    return sent;
+  }
+};
+
+class MaintainGroups : public DatabaseAccounts {
+ protected:
+  void open(DialogWork work) { open_dialog(*this, IDD_MAINTAIN_GROUPS, "Tav7_GroupBoxProc", work); }
+
+  const std::vector<int> buttons{IDC_NEW_GROUP, IDC_DELETE_GROUP};
+};
+
+TEST_F(MaintainGroups, VisitsTheChosenDatabaseUnlessTheServerIsAnOpenServer) {
+  const auto visit = [&](DialogUser dialog) {
+    EXPECT_THAT(dialog.items(IDC_DATABASES), ElementsAre(L"locked", L"old stock", L"shop"));
+    EXPECT_THAT(dialog.items(IDC_GROUPS), IsEmpty());
+    EXPECT_THAT(dialog.enabled_of(buttons), IsEmpty());
+    dialog.choose(IDC_DATABASES, L"old stock");
+    EXPECT_THAT(dialog.items(IDC_GROUPS), ElementsAre(L"admins", L"o'clock", L"public", L"sales"));
+    dialog.click(IDCANCEL);
+  };
+  open(visit);
+  EXPECT_THAT(server.statements(), ElementsAre("sp_databases", list_users, "use \"old stock\" ", list_groups,
+                                               list_users, "use shop "));
+  connect(L"OpenServer=1");
+  open(visit);
+  EXPECT_THAT(server.statements(), ElementsAre("sp_databases", list_users, list_groups, list_users));
+}
+
+TEST_F(MaintainGroups, OffersToDeleteOnlyAGroupWithoutListedMembers) {
+  const struct {
+    const wchar_t* group;
+    std::vector<std::wstring> members;
+    bool deletable;
+  } cases[] = {{L"o'clock", {}, true},
+               {L"public", {}, false},
+               {L"admins", {}, true},
+               {L"sales", {L"ann", L"bob"}, false}};
+  open([&](DialogUser dialog) {
+    dialog.choose(IDC_DATABASES, L"shop");
+    for (const auto& [group, members, deletable] : cases) {
+      dialog.choose(IDC_GROUPS, group);
+      EXPECT_EQ(dialog.items(IDC_USERS), members) << group;
+      EXPECT_EQ(dialog.is_enabled(IDC_DELETE_GROUP), deletable) << group;
+    }
+    dialog.choose(IDC_USERS, L"ann");
+    EXPECT_THAT(dialog.selected(IDC_USERS), IsEmpty());
+
+    dialog.choose(IDC_DATABASES, L"old stock");
+    EXPECT_THAT(dialog.items(IDC_USERS), IsEmpty());
+  });
+}
+
+TEST_F(MaintainGroups, CreatesAndDropsGroups) {
+  server.on("sp_addgroup 'sales'").fails(17240, "exists");
+  server.on("sp_dropgroup 'admins'").fails(17334, "has members");
+  const std::wstring widest(17, L'W');
+  open([&](DialogUser dialog) {
+    dialog.choose(IDC_DATABASES, L"old stock");
+    dialog.choose(IDC_GROUPS, L"sales");
+    expect_dialog(*this, [&](DialogUser create) {
+      EXPECT_EQ(create.text(IDC_DATABASE_NAME), L"old stock");
+      EXPECT_FALSE(create.is_enabled(IDOK));
+      for (const std::wstring& name : {std::wstring{L"sales"}, widest + L"x"}) {
+        create.type(IDC_GROUP_NAME, name);
+        create.click(IDOK);
+      }
+    });
+    dialog.click(IDC_NEW_GROUP);
+    EXPECT_THAT(dialog.selected(IDC_GROUPS), ElementsAre(widest));
+    EXPECT_THAT(dialog.items(IDC_USERS), IsEmpty());
+    EXPECT_EQ(dialog.enabled_of(buttons), buttons);
+
+    for (const wchar_t* group : {L"admins", L"o'clock"}) {
+      dialog.choose(IDC_GROUPS, group);
+      dialog.click(IDC_DELETE_GROUP);
+    }
+    EXPECT_THAT(dialog.items(IDC_GROUPS), ElementsAre(L"admins", L"public", L"sales", widest));
+    EXPECT_FALSE(dialog.is_enabled(IDC_DELETE_GROUP));
+  });
+  EXPECT_THAT(changes(), ElementsAre("sp_addgroup 'sales'", "sp_addgroup 'WWWWWWWWWWWWWWWWW'",
+                                     "sp_dropgroup 'admins'", "sp_dropgroup 'o''clock'"));
+  EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"exists"), error_box(L"has members")));
+}
+
+TEST_F(MaintainGroups, NeverShowsADatabaseThatItCouldNotEnterAsTheChosenOne) {
+  open([&](DialogUser dialog) {
+    dialog.choose(IDC_DATABASES, L"locked");
+    EXPECT_THAT(dialog.selected(IDC_DATABASES), IsEmpty());
+    EXPECT_THAT(dialog.enabled_of(buttons), IsEmpty());
+
+    dialog.choose(IDC_DATABASES, L"old stock");
+    dialog.choose(IDC_GROUPS, L"admins");
+    dialog.choose(IDC_DATABASES, L"locked");
+    EXPECT_THAT(dialog.selected(IDC_DATABASES), ElementsAre(L"old stock"));
+    EXPECT_THAT(dialog.enabled_of(buttons), ElementsAre(IDC_NEW_GROUP));
+  });
+  EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"no access"), error_box(L"no access")));
+}
+
+TEST_F(MaintainGroups, ShowsAFailedGroupListAlthoughTheUsersCouldBeRead) {
+  server.on(list_groups).fails(229, "denied");
+  open([&](DialogUser dialog) {
+    dialog.choose(IDC_DATABASES, L"shop");
+    dialog.click(IDCANCEL);
+  });
+  EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"denied")));
+  EXPECT_EQ(block.ReturnCode, 229);
+}
+
+class MaintainUsers : public DatabaseAccounts {
+ protected:
+  void open(DialogWork work) { open_dialog(*this, IDD_MAINTAIN_USERS, "Tav7_UserBoxProc", work); }
+
+  void open_shop(DialogWork work) {
+    open([&](DialogUser dialog) {
+      dialog.choose(IDC_DATABASES, L"shop");
+      work(dialog);
+    });
+  }
+
+  const std::vector<int> buttons{IDC_ADD_USER, IDC_CHANGE_GROUP, IDC_DELETE_USER};
+};
+
+TEST_F(MaintainUsers, ProtectsTheOwnerAndTheGuestFromDeletion) {
+  open_shop([&](DialogUser dialog) {
+    EXPECT_THAT(dialog.items(IDC_USERS), ElementsAre(L"ann", L"bob", L"dbo", L"guest", L"me"));
+    EXPECT_THAT(dialog.enabled_of(buttons), ElementsAre(IDC_ADD_USER));
+    for (const wchar_t* user : {L"dbo", L"guest"}) {
+      dialog.choose(IDC_USERS, L"bob");
+      EXPECT_EQ(dialog.text(IDC_GROUP_NAME), L"sales");
+      EXPECT_EQ(dialog.enabled_of(buttons), buttons);
+      dialog.choose(IDC_USERS, user);
+      EXPECT_THAT(dialog.enabled_of(buttons), ElementsAre(IDC_ADD_USER, IDC_CHANGE_GROUP));
+    }
+    dialog.choose(IDC_DATABASES, L"old stock");
+    EXPECT_EQ(dialog.text(IDC_GROUP_NAME), L"");
+    EXPECT_THAT(dialog.enabled_of(buttons), ElementsAre(IDC_ADD_USER));
+    dialog.click(IDCANCEL);
+  });
+  EXPECT_EQ(server.last_command().text, "use shop ");
+}
+
+TEST_F(MaintainUsers, OffersNoChangeAfterAFailedSwitchOrLoad) {
+  open_shop([&](DialogUser dialog) {
+    dialog.choose(IDC_USERS, L"bob");
+    dialog.choose(IDC_DATABASES, L"locked");
+    EXPECT_THAT(dialog.items(IDC_USERS), SizeIs(5));
+    EXPECT_THAT(dialog.enabled_of(buttons), IsEmpty());
+
+    server.on(list_users).fails(229, "denied");
+    dialog.choose(IDC_DATABASES, L"old stock");
+    EXPECT_THAT(dialog.items(IDC_USERS), IsEmpty());
+    EXPECT_THAT(dialog.enabled_of(buttons), IsEmpty());
+  });
+  EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"no access"), error_box(L"denied")));
+}
+
+TEST_F(MaintainUsers, ListsNoDatabaseWhenTheListFailsOrThereIsNoConnection) {
+  const auto look = [](DialogUser dialog) {
+    EXPECT_THAT(dialog.items(IDC_DATABASES), IsEmpty());
+    dialog.click(IDCANCEL);
+  };
+  server.on("sp_databases").returns({{"shop"}}).fails(229, "denied");
+  open(look);
+  request(DBI_DISCONNECT);
+  open(look);
+  EXPECT_THAT(windows.boxes,
+              ElementsAre(error_box(L"denied"), error_box(L"The request needs a connection.")));
+}
+
+TEST_F(MaintainUsers, AddsAUserUnderTheNameOfItsLogin) {
+  server.on_prefix("sp_adduser 'carl'").fails(17330, "exists");
+  open_shop([&](DialogUser dialog) {
+    expect_dialog(*this, [](DialogUser create) {
+      EXPECT_EQ(create.text(IDC_DATABASE_NAME), L"shop");
+      EXPECT_THAT(create.enabled_of({IDC_USER_NAME, IDOK}), IsEmpty());
+      for (const wchar_t* login : {L"carl", L"a_login_of_twenty_ch"}) {
+        create.choose(IDC_LOGINS, login);
+        EXPECT_TRUE(create.has_focus(IDC_USER_NAME));
+        create.click(IDOK);
+      }
+    });
+    dialog.click(IDC_ADD_USER);
+    EXPECT_THAT(dialog.selected(IDC_USERS), ElementsAre(L"a_login_of_twenty_ch"));
+    EXPECT_EQ(dialog.text(IDC_GROUP_NAME), L"public");
+    EXPECT_EQ(dialog.enabled_of(buttons), buttons);
+  });
+  EXPECT_THAT(changes(), ElementsAre("sp_adduser 'carl', 'carl'",
+                                     "sp_adduser 'a_login_of_twenty_ch', 'a_login_of_twenty_ch'"));
+  EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"exists")));
+}
+
+TEST_F(MaintainUsers, DoesNotTakeANewUserForTheDroppedOneOfThatName) {
+  server.on("sp_dropuser 'ann'").fails(17284, "owns objects");
+  open_shop([&](DialogUser dialog) {
+    for (const wchar_t* user : {L"ann", L"bob"}) {
+      dialog.choose(IDC_USERS, user);
+      dialog.click(IDC_DELETE_USER);
+    }
+    EXPECT_THAT(dialog.items(IDC_USERS), ElementsAre(L"ann", L"dbo", L"guest", L"me"));
+    EXPECT_THAT(dialog.enabled_of(buttons), ElementsAre(IDC_ADD_USER));
+
+    expect_dialog(*this, [](DialogUser create) {
+      create.choose(IDC_LOGINS, L"carl");
+      create.choose(IDC_GROUPS, L"o'clock");
+      create.type(IDC_USER_NAME, L"");
+      EXPECT_FALSE(create.is_enabled(IDOK));
+      create.type(IDC_USER_NAME, L"bob");
+      create.click(IDOK);
+    });
+    dialog.click(IDC_ADD_USER);
+    dialog.choose(IDC_USERS, L"bob");
+    EXPECT_EQ(dialog.text(IDC_GROUP_NAME), L"o'clock");
+  });
+  EXPECT_THAT(changes(),
+              ElementsAre("sp_dropuser 'ann'", "sp_dropuser 'bob'", "sp_adduser 'carl', 'bob', 'o''clock'"));
+  EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"owns objects")));
+}
+
+TEST_F(MaintainUsers, MovesAUserToOneOfTheOtherGroups) {
+  server.on_prefix("sp_changegroup 'admins'").fails(567, "not allowed");
+  open_shop([&](DialogUser dialog) {
+    dialog.choose(IDC_USERS, L"bob");
+    expect_dialog(*this, [](DialogUser change) {
+      EXPECT_EQ(change.text(IDC_DATABASE_NAME), L"shop");
+      EXPECT_EQ(change.text(IDC_USER_NAME), L"bob");
+      EXPECT_EQ(change.text(IDC_GROUP_NAME), L"sales");
+      EXPECT_THAT(change.items(IDC_GROUPS), ElementsAre(L"admins", L"o'clock", L"public"));
+      EXPECT_FALSE(change.is_enabled(IDOK));
+      for (const wchar_t* group : {L"admins", L"public"}) {
+        change.choose(IDC_GROUPS, group);
+        change.click(IDOK);
+      }
+    });
+    dialog.click(IDC_CHANGE_GROUP);
+    EXPECT_EQ(dialog.text(IDC_GROUP_NAME), L"public");
+  });
+  EXPECT_THAT(changes(), ElementsAre("sp_changegroup 'admins', 'bob'", "sp_changegroup 'public', 'bob'"));
+  EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"not allowed")));
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,223 @@
+#include "tests/admin/dialog_user.h"
+
+namespace tav {
+namespace {
+
+const ShownBox password_changed{L"Password was changed successfully. Please update current Database Profile.",
+                                L"Password Changed", MB_ICONINFORMATION};
+const std::wstring no_match = L"Your passwords do not match. Please try again.";
+
+void enter_password(DialogUser dialog, std::wstring_view password) {
+  dialog.type(IDC_PASSWORD, password);
+  dialog.type(IDC_CONFIRMATION, password);
+  dialog.click(IDOK);
+}
+
+class MaintainLogins : public Connected {
+ protected:
+  void SetUp() override {
+    Connected::SetUp();
+    server.on(list_logins).returns({{"tester"}, {"sa"}, {"o'hara"}, {"probe"}});
+  }
+
+  void open(DialogWork work) { open_dialog(*this, IDD_MAINTAIN_LOGINS, "Tav5_LoginBoxProc", work); }
+
+  const std::string list_logins = "select name from master.dbo.syslogins ";
+  const std::vector<int> buttons{IDC_DELETE_LOGIN, IDC_CHANGE_PASSWORD};
+};
+
+TEST_F(MaintainLogins, ProtectsTheSystemLoginsFromDeletion) {
+  open([&](DialogUser dialog) {
+    EXPECT_THAT(dialog.items(IDC_LOGINS), ElementsAre(L"o'hara", L"probe", L"sa", L"tester"));
+    EXPECT_THAT(dialog.enabled_of(buttons), IsEmpty());
+    for (const wchar_t* login : {L"sa", L"probe"}) {
+      dialog.choose(IDC_LOGINS, L"tester");
+      EXPECT_EQ(dialog.enabled_of(buttons), buttons);
+      dialog.choose(IDC_LOGINS, login);
+      EXPECT_THAT(dialog.enabled_of(buttons), ElementsAre(IDC_CHANGE_PASSWORD));
+    }
+    dialog.click(IDCANCEL);
+    EXPECT_FALSE(dialog.is_open());
+  });
+}
+
+TEST_F(MaintainLogins, RemovesALoginOnlyWhenTheServerDropsIt) {
+  server.on_prefix("sp_droplogin").fails(17511, "in use").once();
+  open([&](DialogUser dialog) {
+    dialog.choose(IDC_LOGINS, L"o'hara");
+    dialog.click(IDC_DELETE_LOGIN);
+    EXPECT_THAT(dialog.selected(IDC_LOGINS), ElementsAre(L"o'hara"));
+    EXPECT_THAT(windows.box_owners, ElementsAre(dialog.window()));
+
+    dialog.click(IDC_DELETE_LOGIN);
+    EXPECT_THAT(dialog.items(IDC_LOGINS), ElementsAre(L"probe", L"sa", L"tester"));
+    EXPECT_THAT(dialog.enabled_of(buttons), IsEmpty());
+  });
+  EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"in use")));
+  EXPECT_THAT(server.statements(),
+              ElementsAre(list_logins, "sp_droplogin 'o''hara'", "sp_droplogin 'o''hara'"));
+}
+
+TEST_F(MaintainLogins, StaysOpenWithTheLoginsReadBeforeAFailure) {
+  server.on(list_logins).returns({{"sa"}}).fails(229, "denied");
+  open([&](DialogUser dialog) { EXPECT_THAT(dialog.items(IDC_LOGINS), ElementsAre(L"sa")); });
+  EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"denied")));
+}
+
+TEST_F(MaintainLogins, CreatesLoginsWithAndWithoutAPassword) {
+  server.on_prefix("sp_addlogin").fails(17262, "taken").once();
+  open([&](DialogUser dialog) {
+    expect_dialog(*this, [&](DialogUser create) {
+      EXPECT_FALSE(create.is_enabled(IDOK));
+      create.type(IDC_LOGIN_NAME, L"sa");
+      create.click(IDOK);
+      create.type(IDC_LOGIN_NAME, L"quartermaster_general");
+      enter_password(create, L"longer than 17 characters");
+      EXPECT_EQ(create.text(IDC_PASSWORD) + create.text(IDC_CONFIRMATION), L"");
+      EXPECT_TRUE(create.has_focus(IDC_PASSWORD));
+      enter_password(create, L"it's");
+    });
+    dialog.click(IDC_NEW_LOGIN);
+    EXPECT_THAT(dialog.items(IDC_LOGINS), SizeIs(5));
+    EXPECT_THAT(dialog.selected(IDC_LOGINS), ElementsAre(L"quartermaster_gen"));
+
+    expect_dialog(*this, [](DialogUser change) { enter_password(change, L"it's"); });
+    dialog.click(IDC_CHANGE_PASSWORD);
+    dialog.click(IDC_DELETE_LOGIN);
+  });
+  EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"taken"), error_box(no_match)));
+  EXPECT_THAT(server.statements(),
+              ElementsAre(list_logins, "sp_addlogin 'sa'", "sp_addlogin 'quartermaster_gen', 'it''s'",
+                          "sp_droplogin 'quartermaster_gen'"));
+}
+
+TEST_F(MaintainLogins, AuthorisesEachChangeWithTheConnectionsPresentPassword) {
+  open([&](DialogUser dialog) {
+    for (const std::wstring login : {L"sa", L"tester", L"probe"}) {
+      dialog.choose(IDC_LOGINS, login);
+      expect_dialog(*this, [&](DialogUser change) {
+        EXPECT_EQ(change.text(IDC_LOGIN_NAME), login);
+        enter_password(change, L"for " + login);
+      });
+      dialog.click(IDC_CHANGE_PASSWORD);
+    }
+  });
+  EXPECT_THAT(server.statements(), ElementsAre(list_logins, "sp_password 'secret', 'for sa', 'sa'",
+                                               "sp_password 'secret', 'for tester', 'tester'",
+                                               "sp_password 'for tester', 'for probe', 'probe'"));
+  EXPECT_STREQ(block.LoginPassword, L"for tester");
+}
+
+TEST_F(MaintainLogins, KeepsItsStateWhileAnotherDialogComesAndGoes) {
+  open([&](DialogUser first) {
+    first.choose(IDC_LOGINS, L"o'hara");
+    open([](DialogUser second) { second.choose(IDC_LOGINS, L"tester"); });
+    first.click(IDC_DELETE_LOGIN);
+  });
+  EXPECT_EQ(server.last_command().text, "sp_droplogin 'o''hara'");
+}
+
+TEST_F(MaintainLogins, ShowsThatMemoryRanOutAndCarriesOn) {
+  open([&](DialogUser dialog) {
+    dialog.choose(IDC_LOGINS, L"tester");
+    fail_allocation(global_allocator());
+    dialog.click(IDC_DELETE_LOGIN);
+    EXPECT_EQ(block.ReturnCode, rc::failure);
+    dialog.click(IDC_DELETE_LOGIN);
+  });
+  EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"The driver ran out of memory.")));
+  EXPECT_THAT(server.statements(), ElementsAre(list_logins, "sp_droplogin 'tester'"));
+}
+
+class ChangePassword : public Connected {
+ protected:
+  Outcome run(DialogWork work) {
+    expect_dialog(*this, work);
+    return request(DBI_CHANGE_PASSWORD_DIALOG, {.arg2 = 0});
+  }
+};
+
+TEST_F(ChangePassword, TellsAMissingPasswordFromAnEmptyOne) {
+  const struct {
+    const wchar_t* present;
+    const wchar_t* typed;
+    std::vector<std::string> statements;
+  } cases[] = {
+      {L"o'ld", L"n'ew", {"sp_password 'o''ld', 'n''ew', 'tester'"}},
+      {L"old", L"", {"sp_password 'old', null, 'tester'"}},
+      {L"", L"new", {"sp_password '', 'new', 'tester'"}},
+      {nullptr, L"new", {"sp_password null, 'new', 'tester'"}},
+      {L"same", L"same", {}},
+  };
+  for (const auto& [present, typed, statements] : cases) {
+    transaction.clear(&TransactionBlock::LoginPassword);
+    if (present) transaction.set(&TransactionBlock::LoginPassword, present);
+    server.forget();
+    windows.boxes.clear();
+
+    EXPECT_THAT(run([&](DialogUser dialog) {
+                  EXPECT_EQ(dialog.caption(), L"Change Password");
+                  enter_password(dialog, typed);
+                  EXPECT_FALSE(dialog.is_open());
+                }),
+                Succeeded());
+    EXPECT_EQ(server.statements(), statements);
+    EXPECT_EQ(windows.boxes, std::vector(statements.size(), password_changed));
+    EXPECT_STREQ(block.LoginPassword, typed);
+  }
+}
+
+TEST_F(ChangePassword, EndsWithTheLastRefusalWhenTheUserGivesUp) {
+  server.on_prefix("sp_password").fails(10317, "too short");
+  EXPECT_THAT(run([](DialogUser dialog) {
+                enter_password(dialog, std::wstring(31, L'x'));
+                enter_password(dialog, L"x");
+                dialog.click(IDCANCEL);
+              }),
+              Failed(10317, L"too short"));
+  EXPECT_THAT(windows.boxes, ElementsAre(error_box(no_match, L"Error Changing Password"),
+                                         error_box(L"too short", L"Error Changing Password")));
+  EXPECT_THAT(server.statements(), SizeIs(1));
+  EXPECT_STREQ(block.LoginPassword, L"secret");
+}
+
+TEST_F(ChangePassword, LeavesNoPasswordInTheTraceOrInFreedMemory) {
+  connect(L"Release='15',errtrace=1");
+  int copies = 0;
+  host().on_free = [&](std::span<const std::byte> freed) {
+    const std::string_view narrow{reinterpret_cast<const char*>(freed.data()), freed.size()};
+    const std::wstring_view wide{reinterpret_cast<const wchar_t*>(freed.data()), freed.size() / 2};
+    for (const std::string password : {"secret", "a new password"}) {
+      copies += narrow.find(password) != narrow.npos;
+      copies += wide.find(std::wstring{password.begin(), password.end()}) != wide.npos;
+    }
+  };
+  EXPECT_THAT(run([](DialogUser dialog) { enter_password(dialog, L"a new password"); }), Succeeded());
+  host().on_free = nullptr;
+  EXPECT_EQ(copies, 0);
+  EXPECT_THAT(host().trace, Each(Not(HasSubstr(L"a new password"))));
+}
+
+class ExpiredPassword : public Loaded {
+ protected:
+  void SetUp() override { server.accept_logins({{4022, 14, "expired"}}); }
+};
+
+TEST_F(ExpiredPassword, IsChangedInTheMiddleOfTheConnect) {
+  expect_dialog(*this, [](DialogUser dialog) {
+    EXPECT_EQ(dialog.caption(), L"Password Has Expired");
+    enter_password(dialog, L"fresh");
+  });
+  EXPECT_THAT(transaction.connect(L"PWDialog=1"), Succeeded());
+  EXPECT_EQ(server.statements().at(0), "sp_password 'secret', 'fresh', 'tester'");
+  EXPECT_STREQ(block.LoginPassword, L"fresh");
+}
+
+TEST_F(ExpiredPassword, FailsTheConnectWhenTheUserCancels) {
+  expect_dialog(*this, [](DialogUser dialog) { dialog.click(IDCANCEL); });
+  EXPECT_THAT(transaction.connect(L"PWDialog=1"), Failed(4022, L"expired"));
+  EXPECT_EQ(block.ConnectionHandle, nullptr);
+}
+
+}  // namespace
+}  // namespace tav

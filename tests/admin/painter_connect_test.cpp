@@ -1,0 +1,232 @@
+#include "host/dialog_request.h"
+#include "tests/admin/dialog_user.h"
+
+namespace tav {
+namespace {
+
+const std::string catalog_probe = "select object_id(";
+const std::string procedure_probe = "select name from sybsystemprocs";
+
+class PainterConnect : public Loaded {
+ protected:
+  void SetUp() override {
+    server.on("sp_databases").returns({{"shop"}, {"locked"}, {"Archive"}});
+    server.on_prefix("use locked").fails(10351, "no access");
+    server.on_prefix(catalog_probe).returns({{1, 2, 3, 4, 5}});
+    asked.Server = L"ASE2";
+    asked.Login = L"proposed";
+    asked.Password = L"guess";
+    asked.Caption = L"Painter";
+  }
+
+  Outcome run() {
+    server.forget();
+    const Outcome outcome = request(DBI_PAINTER_CONNECT, {.arg2 = &asked});
+    EXPECT_EQ(block.Arg2.as<TavDialogRequest>(), &asked);
+    return outcome;
+  }
+
+  // What was sent after the connect itself, with the two long probes under short names.
+  std::vector<std::string> steps() {
+    std::vector<std::string> found;
+    for (const std::string& sql : server.statements()) {
+      if (sql.starts_with(catalog_probe)) found.push_back("catalog");
+      if (sql.starts_with(procedure_probe)) found.push_back("procedures");
+      if (sql.starts_with("use ") || sql == "sp_databases") found.push_back(sql.substr(0, sql.find(' ', 4)));
+    }
+    return found;
+  }
+
+  void expect_click(int button) {
+    expect_dialog(*this, [button](DialogUser dialog) { dialog.click(button); });
+  }
+
+  void expect_database_choice(const wchar_t* database) {
+    expect_dialog(*this,
+                  [database](DialogUser dialog) { dialog.double_click(IDC_DATABASE_CHOICES, database); });
+  }
+
+  bool is_closed() const { return !block.ConnectionHandle && !block.Connect; }
+
+  TavDialogRequest asked{};
+};
+
+TEST_F(PainterConnect, AsksNothingOfACompleteProfile) {
+  EXPECT_THAT(run(), Succeeded());
+  EXPECT_THAT(steps(), ElementsAre("use shop", "catalog", "procedures"));
+
+  request(DBI_DISCONNECT);
+  block.CatalogUnavailable = true;
+  EXPECT_THAT(run(), Succeeded());
+  EXPECT_THAT(steps(), ElementsAre("use shop", "procedures"));
+  EXPECT_THAT(windows.boxes, IsEmpty());
+}
+
+TEST_F(PainterConnect, LeavesNoConnectionWithAFailure) {
+  EXPECT_THAT(request(DBI_PAINTER_CONNECT, {.arg2 = 0}), Failed(rc::failure, HasSubstr(L"dialog request")));
+
+  server.refuse_logins();
+  EXPECT_THAT(run(), Failed(4002));
+  EXPECT_TRUE(is_closed());
+
+  server.accept_logins();
+  server.on("select @@langid").fails(701, "no memory");
+  EXPECT_THAT(run(), Failed(701, L"no memory"));
+  EXPECT_TRUE(is_closed());
+}
+
+TEST_F(PainterConnect, PromptsWithTheProposedValues) {
+  asked.Mode = ConnectMode::prompt;
+  transaction.set(&TransactionBlock::DBParmText, L"appname='Ledger',host='desk'");
+  expect_dialog(*this, [](DialogUser login) {
+    EXPECT_TRUE(login.has_focus(IDC_SERVER_NAME));
+    EXPECT_EQ(login.text(IDC_APPLICATION_NAME), L"Ledger");
+    login.type(IDC_HOST_NAME, L"");
+    login.click(IDOK);
+  });
+  expect_dialog(*this, [](DialogUser database) {
+    EXPECT_THAT(database.items(IDC_DATABASE_CHOICES), ElementsAre(L"Archive", L"locked", L"shop"));
+    database.click(IDOK);
+  });
+  EXPECT_THAT(run(), Succeeded());
+  EXPECT_THAT(server.logins(),
+              ElementsAre(testing::FieldsAre("ASE2", "proposed", "guess", "Ledger", "", _, _, _)));
+  EXPECT_THAT(steps(), ElementsAre("sp_databases", "use shop", "catalog", "procedures"));
+  EXPECT_STREQ(block.DBParmText, L"appname='Ledger'");
+}
+
+TEST_F(PainterConnect, ProposesNothingAfterAnotherDbmsUnlessItPrompts) {
+  TransactionBlock previous{};
+  asked.Previous = &previous;
+  transaction.set(&TransactionBlock::LoginPassword, L"");
+  const struct {
+    const wchar_t* dbms;
+    ConnectMode mode;
+    const wchar_t* server_name;
+  } cases[] = {{L"tav", {}, L"ASE2"}, {L"XYZ", {}, L""}, {L"XYZ", ConnectMode::prompt, L"ASE2"}};
+  for (const auto& [dbms, mode, server_name] : cases) {
+    wcscpy(previous.DbmsName, dbms);
+    asked.Mode = mode;
+    expect_dialog(*this, [&](DialogUser login) {
+      EXPECT_EQ(login.text(IDC_SERVER_NAME), server_name);
+      login.click(IDCANCEL);
+    });
+    EXPECT_THAT(run(), Failed(rc::failure, L""));
+    EXPECT_TRUE(is_closed());
+  }
+}
+
+TEST_F(PainterConnect, TakesTheSessionNamesOfAPreviousTransactionOfThisDriverOnly) {
+  TestTransaction previous{driver.entry()};
+  ASSERT_THAT(previous.connect(L"host='desk'"), Succeeded());
+  asked.Previous = &previous.block;
+  asked.Mode = ConnectMode::prompt;
+  block.Arg2 = &asked;
+  for (const auto& [dbms, host_name] : {std::pair{L"TAV", L"desk"}, {L"XYZ", L""}}) {
+    previous.set_dbms(dbms);
+    open_dialog(*this, IDD_CLIENT_LOGIN, "Tav5_LoginProc",
+                [&](DialogUser login) { EXPECT_EQ(login.text(IDC_HOST_NAME), host_name); });
+  }
+}
+
+TEST_F(PainterConnect, LetsTheUserCorrectTheLoginAndKeepsWhatWasTyped) {
+  transaction.clear(&TransactionBlock::ServerName);
+  TransactionBlock of_another_dbms{};
+  asked.Previous = &of_another_dbms;
+  const std::string longest(129, 'p');
+  expect_dialog(*this, [&](DialogUser login) {
+    login.click(IDOK);
+    login.type(IDC_SERVER_NAME, L"ASE3");
+    EXPECT_FALSE(login.is_enabled(IDOK));
+    login.type(IDC_LOGIN_NAME, L"ann");
+    login.type(IDC_APPLICATION_NAME, L"x',host='evil");
+    server.refuse_logins();
+    login.click(IDOK);
+
+    server.accept_logins();
+    login.type(IDC_PASSWORD, std::wstring(140, L'p'));
+    login.click(IDOK);
+  });
+  EXPECT_THAT(run(), Succeeded());
+  EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"Invalid server name entered.", L"Painter"),
+                                         error_box(L"Login failed.", L"Painter")));
+  EXPECT_THAT(server.logins(),
+              ElementsAre(_, testing::FieldsAre("ASE3", "ann", longest, "x',host='evil", "", _, _, _)));
+}
+
+TEST_F(PainterConnect, AsksForTheDatabaseThatTheProfileLacks) {
+  transaction.clear(&TransactionBlock::DatabaseName);
+  expect_dialog(*this, [](DialogUser dialog) {
+    EXPECT_FALSE(dialog.is_enabled(IDOK));
+    for (const wchar_t* database : {L"locked", L"Archive"}) {
+      dialog.choose(IDC_DATABASE_CHOICES, database);
+      dialog.click(IDOK);
+    }
+  });
+  EXPECT_THAT(run(), Succeeded());
+  EXPECT_THAT(steps(), ElementsAre("sp_databases", "use locked", "use Archive", "catalog", "procedures"));
+  EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"no access", L"Painter")));
+  EXPECT_STREQ(block.DatabaseName, L"Archive");
+}
+
+TEST_F(PainterConnect, FailsWithoutADatabaseUnlessTheServerIsAnOpenServer) {
+  transaction.clear(&TransactionBlock::DatabaseName);
+  expect_click(IDCANCEL);
+  EXPECT_THAT(run(), Failed(rc::failure, L""));
+  EXPECT_TRUE(is_closed());
+
+  server.on("sp_databases").fails(229, "denied").once();
+  EXPECT_THAT(run(), Failed(rc::failure, L""));
+  EXPECT_TRUE(is_closed());
+
+  transaction.set(&TransactionBlock::DBParmText, L"OpenServer=1");
+  expect_click(IDCANCEL);
+  EXPECT_THAT(run(), Succeeded());
+  EXPECT_THAT(steps(), ElementsAre("sp_databases"));
+
+  request(DBI_DISCONNECT);
+  transaction.clear(&TransactionBlock::DBParmText);
+  server.on("sp_server_info 1").fails(176, "unknown");
+  EXPECT_THAT(run(), Succeeded());
+  EXPECT_THAT(steps(), ElementsAre("catalog"));
+}
+
+TEST_F(PainterConnect, OffersAnotherDatabaseWhenTheProfilesCannotBeUsed) {
+  transaction.set(&TransactionBlock::DatabaseName, L"LOCKED");
+  server.on_prefix("use LOCKED").fails(911, "unknown");
+  expect_dialog(*this, [](DialogUser dialog) {
+    dialog.click(IDOK);
+    dialog.click(IDCANCEL);
+  });
+  EXPECT_THAT(run(), Failed(rc::failure, L"no access"));
+  EXPECT_THAT(windows.boxes,
+              ElementsAre(error_box(L"unknown", L"Painter"), error_box(L"no access", L"Painter")));
+  EXPECT_TRUE(is_closed());
+
+  expect_database_choice(L"shop");
+  EXPECT_THAT(run(), Succeeded());
+  EXPECT_THAT(steps(), ElementsAre("use locked", "sp_databases", "use shop", "catalog"));
+}
+
+TEST_F(PainterConnect, DoesWithoutACatalogThatCannotBeCreated) {
+  server.on_prefix(catalog_probe).returns({{0, 2, 3, 4, 5}});
+  server.on_prefix("create table").fails(10331, "denied");
+  for (const wchar_t* database : {L"shop", L""}) {
+    transaction.set(&TransactionBlock::DatabaseName, database);
+    if (!*database) expect_database_choice(L"shop");
+    block.CatalogUnavailable = false;
+    windows.boxes.clear();
+
+    EXPECT_THAT(run(), AllOf(Succeeded(), Field(&Outcome::text, L"")));
+    EXPECT_THAT(windows.boxes,
+                ElementsAre(error_box(L"denied", L"Extend ZN Catalog"),
+                            error_box(L"Catalog tables could not be created and are not available for use.",
+                                      L"Painter")));
+    EXPECT_TRUE(block.CatalogUnavailable);
+    EXPECT_THAT(steps(), Contains("procedures"));
+    request(DBI_DISCONNECT);
+  }
+}
+
+}  // namespace
+}  // namespace tav
