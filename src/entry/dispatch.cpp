@@ -17,10 +17,13 @@
 #include "connect/dbparm.h"
 #include "connect/server_facts.h"
 #include "entry/answers.h"
+#include "exec/blob_read.h"
+#include "exec/blob_write.h"
 #include "exec/datatypes.h"
 #include "exec/date_time.h"
 #include "exec/dynamic_statement.h"
 #include "exec/language_command.h"
+#include "exec/rpc.h"
 #include "host/outcome.h"
 #include "schema/columns.h"
 #include "schema/databases.h"
@@ -93,10 +96,13 @@ constexpr Route routes[] = {
     {DBI_SET_PARAMS, Sys2_SetParams, Needs::record},
     {DBI_EXECUTE_PREPARED, Sys2_ExecutePrepared, Needs::record},
     {DBI_CLOSE_PREPARED, Sys2_ClosePrepared, Needs::record},
+    {DBI_EXECUTE_RPC, Sys2_ExecRpcWithParams, Needs::record},
 
     // Describing and fetching.
 
     // Text and image values.
+    {DBI_READ_BLOB, Sys2_ReadBlob, Needs::record},
+    {DBI_WRITE_BLOB, Sys2_WriteBlob, Needs::record},
 
     // Datatypes and literals.
     {DBI_TYPE_NAME, Sys2_GetTypeName},

@@ -159,7 +159,7 @@ struct ZnRpcParam {
   std::byte host_02a[4];
   uint16_t DecimalText;  // a varchar that holds a decimal number
   std::byte host_030[28];
-  void* Buffer;  // the driver's, during the call
+  void* Buffer;  // kept free for the driver
 };
 HOST_OFFSET(ZnRpcParam, Value, 0x000);
 HOST_OFFSET(ZnRpcParam, Indicator, 0x004);
