@@ -83,7 +83,11 @@ void Command::drop() {
   if (!*this) return;
   if (busy_) cancel_all();
   CS_COMMAND* command = std::exchange(*handle_, nullptr);
-  if (handle_ != &own_) block_.Connect->ResultType = 0;
+  if (handle_ != &own_) {
+    ConnectInfo& info = *block_.Connect;
+    info.ResultType = 0;
+    info.CursorDeclared = info.ScrollCursorOpen = false;
+  }
   if (!insist(block_, [&] { return client().ct_cmd_drop(command); })) failed_ = true;
 }
 

@@ -82,8 +82,8 @@ struct PendingStatement {
   CS_INT ResultType = 0;  // CS_END_RESULTS once the command is exhausted
   bool IsSelect = false;
   bool IsProcCall = false;
-  bool PendOtherResults = false;     // any other statement, on a shared connection
-  bool SelectWithoutCursor = false;  // the select went as a language command
+  bool PendOtherResults = false;  // any other statement, on a shared connection
+  bool CursorDeclared = false;    // the command holds a cursor, which the server keeps until it is closed
   bool ScrollCursorOpen = false;
   bool NextResultReady = false;  // a fetch has already moved on to the next result set
   CS_INT ReturnStatus = 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <utility>
 
 #include "client/texts.h"
 #include "command/non_select.h"
@@ -16,11 +15,6 @@ namespace {
 constexpr size_t verb_length = std::wstring_view{L"update"}.size();  // "delete" has as many
 
 std::atomic<uint32_t> cursors_declared;
-
-bool has_cursor(const ConnectInfo& info) {
-  return info.Command && info.SharedConnection && info.IsSelect && !info.IsProcCall &&
-         !info.SelectWithoutCursor;
-}
 
 // A client library that lacks the scrolling fetch gets a cursor that it can read.
 CS_INT declare_option(const ConnectInfo& info) {
@@ -108,7 +102,7 @@ void change_current_row(TransactionBlock& block, CS_INT kind, std::wstring_view 
                         ZnList* list) {
   if (!block.Connect->CursorUpdate) return fail_with_key(block, L"IDS_CS_NOT_UPDATEABLE_CURSOR");
   Parameters parameters;
-  if (!require(block, has_cursor(*block.Connect), L"an open cursor") || !parameters.convert(block, list))
+  if (!require(block, block.Connect->CursorDeclared, L"an open cursor") || !parameters.convert(block, list))
     return;
 
   Command command = Command::pending(block);
@@ -152,8 +146,7 @@ void Sys2_CursorOpen(TransactionBlock& block, std::wstring_view sql, ZnList* lis
   // Even a cursor that failed to open may be declared, and waits for the host to close it.
   const Walk walk = command.walk([&](CS_INT type) { return take_open_result(block, command, type); });
   command.leave_pending();
-  info.IsSelect = true;
-  info.IsProcCall = info.SelectWithoutCursor = false;
+  info.IsSelect = info.CursorDeclared = true;
   info.ScrollCursorOpen = scrolls(option) && walk == Walk::held && succeeded(block);
   Sys2_ReportError(block);
 }
@@ -168,9 +161,9 @@ void Sys2_CursorDelete(TransactionBlock& block, std::wstring_view sql, ZnList* p
 }
 
 void Sys2_CursorClose(TransactionBlock& block) {
-  if (!has_cursor(*block.Connect)) return;
+  if (!block.Connect->CursorDeclared) return;
   Command command = Command::pending(block);
-  if (std::exchange(block.Connect->ScrollCursorOpen, false)) end_scrolling(command);
+  if (block.Connect->ScrollCursorOpen) end_scrolling(command);
   if (cursor_step(command, CS_CURSOR_CLOSE, CS_DEALLOC) && command.send()) command.walk(take_closing_result);
   command.drop();
 }

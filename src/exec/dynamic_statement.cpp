@@ -40,8 +40,6 @@ void Sys2_ExecDynamic(TransactionBlock& block, std::wstring_view sql, ZnList* li
   Command command{block};
   if (!command.set_language(sql) || !parameters.attach(command) || !command.send()) return;
   if (!is_select(sql)) return Sys2_DrainResults(block, command);
-
-  block.Connect->SelectWithoutCursor = true;
   hold_first_data(block, command);
 }
 
@@ -94,7 +92,7 @@ void Sys2_PrepareDynamic(TransactionBlock& block) {
   Sys2_CloseResults(block);
   if (!succeeded(block) || !make_command(block, block.SqlText)) return;
 
-  info.IsSelect = info.SelectWithoutCursor = info.KeepPreparedCommand = is_select(block.SqlText);
+  info.IsSelect = info.KeepPreparedCommand = is_select(block.SqlText);
   info.Prepared = std::make_shared<PreparedStatement>(PreparedStatement{Secret{block.SqlText}, {}});
 }
 
