@@ -55,7 +55,7 @@ class ChangeDatabase : public PainterDialog {
     const WaitCursor waiting;
     replace_pool_text(block_.Pool, block_.DatabaseName, *database);
     clear_outcome(block_);
-    Sys2_UseDatabase(block_);
+    use_database(block_, *database);
     if (!succeeded(block_)) return show_failure();
     ensure_catalog(block_, window(), request());
     end(TRUE);

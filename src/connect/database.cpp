@@ -43,11 +43,14 @@ OptionalText Sys2_SelectUserName(TransactionBlock& block) {
 
 }  // namespace
 
-void Sys2_UseDatabase(TransactionBlock& block) {
+void Sys2_UseDatabase(TransactionBlock& block) { use_database(block, {}); }
+
+void use_database(TransactionBlock& block, std::wstring_view chosen) {
   if (!block.Connect || block.Connect->SharedConnection) return;
   const SecureProfile profile{block};
 
-  const std::wstring_view database = first_given(profile.database.view(), text_of(block.DatabaseName));
+  const std::wstring_view database =
+      first_given(chosen, first_given(profile.database.view(), text_of(block.DatabaseName)));
   if (!block.Connect->OpenServer && !database.empty()) Sys2_NonSelEx(block, use_statement(database));
 
   const std::wstring_view level =

@@ -169,6 +169,16 @@ TEST_F(PainterConnect, AsksForTheDatabaseThatTheProfileLacks) {
   EXPECT_STREQ(block.DatabaseName, L"Archive");
 }
 
+TEST_F(PainterConnect, UsesTheChosenDatabaseAlsoUnderASecureProfile) {
+  LoginProfile profile{.database = L"shop", .login = L"ann", .password = L"hidden", .server = L"ASE1"};
+  block.LoginProfile = &profile;
+  block.UseLoginProfile = true;
+  transaction.clear(&TransactionBlock::DatabaseName);
+  expect_database_choice(L"Archive");
+  EXPECT_THAT(run(), Succeeded());
+  EXPECT_THAT(steps(), ElementsAre("sp_databases", "use Archive", "catalog", "procedures"));
+}
+
 TEST_F(PainterConnect, FailsWithoutADatabaseUnlessTheServerIsAnOpenServer) {
   transaction.clear(&TransactionBlock::DatabaseName);
   expect_click(IDCANCEL);
