@@ -21,9 +21,6 @@
 
 namespace tav {
 
-// For the name of a new login, group or user.
-constexpr size_t longest_typed_name = 17;
-
 class AdminDialog : public Dialog {
  public:
   AdminDialog(HWND window, TavDialogBlock& state) : Dialog(window), state_(state), block_(state.Request) {}

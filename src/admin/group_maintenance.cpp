@@ -1,4 +1,5 @@
 // The dialogs Maintain Groups and Create Group.
+#include "admin/creation_dialog.h"
 #include "admin/database_maintenance.h"
 #include "admin/grantees.h"
 #include "host/znshr.h"
@@ -91,36 +92,20 @@ class MaintainGroups : public DatabaseMaintenance {
   const Control delete_button_ = control(IDC_DELETE_GROUP);
 };
 
-class CreateGroup : public AdminDialog {
+class CreateGroup : public CreationDialog {
  public:
-  using AdminDialog::AdminDialog;
+  CreateGroup(HWND window, TavDialogBlock& state) : CreationDialog(window, state, IDC_GROUP_NAME) {}
 
   bool open() {
     control(IDC_DATABASE_NAME).set_text(state_.Database);
-    name_.limit_text(longest_typed_name);
-    control(IDOK).enable(false);
-    return true;
-  }
-
-  bool command(int id, int notification) {
-    switch (id) {
-      case IDC_GROUP_NAME:
-        if (notification == EN_CHANGE) control(IDOK).enable(name_.has_text());
-        return true;
-      case IDOK: create(); return true;
-      case IDCANCEL: end(FALSE); return true;
-      default: return false;
-    }
+    return CreationDialog::open();
   }
 
  private:
-  void create() {
+  bool create() override {
     state_.GroupName = name_.text();
-    if (!add_group(block_, state_.GroupName)) return show_failure();
-    end(TRUE);
+    return checked(add_group(block_, state_.GroupName));
   }
-
-  const Control name_ = control(IDC_GROUP_NAME);
 };
 
 }  // namespace

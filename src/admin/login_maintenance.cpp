@@ -1,4 +1,5 @@
 // The dialogs Maintain Logins and Create Login.
+#include "admin/creation_dialog.h"
 #include "admin/dialog_procedure.h"
 #include "admin/password_dialog.h"
 #include "host/znshr.h"
@@ -75,41 +76,26 @@ class MaintainLogins : public AdminDialog {
   const ListBox logins_ = list(IDC_LOGINS);
 };
 
-class CreateLogin : public AdminDialog {
+class CreateLogin : public CreationDialog {
  public:
-  using AdminDialog::AdminDialog;
+  CreateLogin(HWND window, TavDialogBlock& state) : CreationDialog(window, state, IDC_LOGIN_NAME) {}
 
   bool open() {
-    name_.limit_text(longest_typed_name);
     limit_password_fields(*this, longest_password);
-    control(IDOK).enable(false);
-    return true;
-  }
-
-  bool command(int id, int notification) {
-    switch (id) {
-      case IDC_LOGIN_NAME:
-        if (notification == EN_CHANGE) control(IDOK).enable(name_.has_text());
-        return true;
-      case IDOK: create(); return true;
-      case IDCANCEL: end(FALSE); return true;
-      default: return false;
-    }
+    return CreationDialog::open();
   }
 
  private:
   static constexpr size_t longest_password = 17;
 
-  void create() {
+  bool create() override {
     std::optional<Secret> password = confirmed_password(*this, administration_caption());
-    if (!password) return;
+    if (!password) return false;
     TavLoginRecord login{name_.text(), std::move(*password)};
-    if (!add_login(block_, login.Name, unless_empty(login.Password))) return show_failure();
+    if (!checked(add_login(block_, login.Name, unless_empty(login.Password)))) return false;
     state_.CurrentLogin = &state_.Logins.emplace_back(std::move(login));
-    end(TRUE);
+    return true;
   }
-
-  const Control name_ = control(IDC_LOGIN_NAME);
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The dialogs Maintain Users, Create User and Change Group.
+#include "admin/creation_dialog.h"
 #include "admin/database_maintenance.h"
 #include "host/znshr.h"
 #include "res/dialogs.h"
@@ -94,9 +95,9 @@ class MaintainUsers : public DatabaseMaintenance {
   const Control group_label_ = control(IDC_GROUP_NAME);
 };
 
-class CreateUser : public AdminDialog {
+class CreateUser : public CreationDialog {
  public:
-  using AdminDialog::AdminDialog;
+  CreateUser(HWND window, TavDialogBlock& state) : CreationDialog(window, state, IDC_USER_NAME) {}
 
   bool open() {
     ZnShrDialogInit(window());
@@ -104,25 +105,15 @@ class CreateUser : public AdminDialog {
     const KeepFirstFailure of_logins{block_};
     groups_.fill(read_groups(block_));
     groups_.select(groups_.find(std::wstring{public_group}));
-    name_.limit_text(longest_typed_name);
     name_.enable(false);
-    control(IDOK).enable(false);
     control(IDC_DATABASE_NAME).set_text(state_.Database);
-    return true;
+    return CreationDialog::open();
   }
 
   bool command(int id, int notification) {
-    switch (id) {
-      case IDC_LOGINS:
-        if (notification == LBN_SELCHANGE) propose_name();
-        return true;
-      case IDC_USER_NAME:
-        if (notification == EN_CHANGE) control(IDOK).enable(name_.has_text());
-        return true;
-      case IDOK: create(); return true;
-      case IDCANCEL: end(FALSE); return true;
-      default: return false;
-    }
+    if (id != IDC_LOGINS) return CreationDialog::command(id, notification);
+    if (notification == LBN_SELCHANGE) propose_name();
+    return true;
   }
 
  private:
@@ -135,18 +126,17 @@ class CreateUser : public AdminDialog {
     name_.send(EM_SETSEL, 0, -1);
   }
 
-  void create() {
+  bool create() override {
     const std::optional<std::wstring> login = logins_.selected_text();
-    if (!login) return;
+    if (!login) return false;
     DatabaseUser user{name_.text(), groups_.selected_text().value_or(std::wstring{public_group}), *login};
-    if (!add_user(block_, user)) return show_failure();
+    if (!checked(add_user(block_, user))) return false;
     state_.CurrentUser = &state_.Users.emplace_back(std::move(user));
-    end(TRUE);
+    return true;
   }
 
   const ListBox logins_ = list(IDC_LOGINS);
   const ListBox groups_ = list(IDC_GROUPS);
-  const Control name_ = control(IDC_USER_NAME);
 };
 
 class ChangeGroup : public AdminDialog {
