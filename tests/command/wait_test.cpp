@@ -1,0 +1,166 @@
+#include <chrono>
+
+#include "command/connect_info.h"
+#include "tests/support/fixture.h"
+
+namespace tav {
+namespace {
+
+// A window of the host, whose procedure does what the test posts to it.
+class HostWindow {
+ public:
+  HostWindow() { SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)); }
+  ~HostWindow() { DestroyWindow(window_); }
+
+  void post(std::function<void()> work) {
+    PostMessageW(window_, WM_APP, 0, reinterpret_cast<LPARAM>(&posted_.emplace_back(std::move(work))));
+  }
+  void type(wchar_t character) { PostMessageW(window_, WM_CHAR, character, 0); }
+
+ private:
+  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_APP) (*reinterpret_cast<std::function<void()>*>(lparam))();
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+
+  HWND window_ = CreateWindowW(L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  std::deque<std::function<void()>> posted_;
+};
+
+class Waiting : public Loaded {
+ protected:
+  void SetUp() override {
+    block.AsyncAllowed = 1;
+    // The limit ends a wait that a fault would leave running for ever.
+    connect(L"Release='15',Async=1,DBGetTime=20");
+    server.on("select slow").returns({{1}}).held();
+  }
+
+  Outcome select() { return request(DBI_EXECUTE, {.sql = L"select slow", .arg1 = 1}); }
+
+  void expect_cancelled(const Outcome& outcome,
+                        const wchar_t* text = resource_text(L"TAV_REQUEST_CANCELLED")) {
+    EXPECT_THAT(outcome, Failed(rc::failure, text));
+    EXPECT_EQ(block.PendingState, Pending::cancelled);
+    EXPECT_THAT(client.details_of("ct_cancel"), ElementsAre(CS_CANCEL_ATTN, CS_CANCEL_ALL));
+    EXPECT_EQ(client.live().commands, 0u);
+
+    block.PendingState = Pending::none;
+    EXPECT_THAT(request(DBI_CANCEL), Succeeded());
+    EXPECT_THAT(request(DBI_COMMIT), Succeeded());
+  }
+
+  HostWindow window;
+};
+
+TEST_F(Waiting, EndsWithTheResultWhileWindowsKeepWorking) {
+  window.type(L'c');
+  window.post([&] {
+    EXPECT_EQ(block.PendingState, Pending::response);
+    server.release();
+  });
+  EXPECT_THAT(select(), Succeeded());
+  EXPECT_EQ(block.PendingState, Pending::none);
+  EXPECT_EQ(block.Connect->ResultType, CS_ROW_RESULT);
+  EXPECT_THAT(client.properties(),
+              ElementsAre(Setting{CS_NETIO, CS_DEFER_IO}, Setting{CS_NETIO, CS_SYNC_IO}));
+}
+
+TEST_F(Waiting, IsSynchronousUnlessHostAndDBParmBothAllowIt) {
+  server.release();
+  block.AsyncAllowed = 0;
+  EXPECT_THAT(select(), Succeeded());
+  EXPECT_THAT(client.calls(), Not(Contains("ct_poll")));
+
+  block.AsyncAllowed = 1;
+  connect(L"Async=0");
+  EXPECT_THAT(select(), Succeeded());
+  EXPECT_THAT(client.calls(), Not(Contains("ct_poll")));
+}
+
+TEST_F(Waiting, EndsAtTheDeadline) {
+  connect(L"Async=1,DBGetTime=1");
+  const auto start = std::chrono::steady_clock::now();
+  const Outcome outcome = select();
+  EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds{900});
+  EXPECT_LT(client.details_of("ct_poll").size(), 20u) << "the wait must not spin";
+  expect_cancelled(outcome, L"DBGetTime exceeded. Request has been canceled.");
+}
+
+TEST_F(Waiting, HasNoDeadlineWithoutALimitOrWithAHugeOne) {
+  for (const std::wstring limit : {L"0", L"-1", L"536870912"}) {
+    connect(L"Async=1,DBGetTime=" + limit);
+    server.on("select slow").returns({{1}}).held_until([polls = 0]() mutable { return ++polls > 9; });
+    EXPECT_THAT(select(), Succeeded()) << limit;
+  }
+}
+
+TEST_F(Waiting, EndsOnCtrlC) {
+  window.type(L'\x03');
+  expect_cancelled(select());
+}
+
+TEST_F(Waiting, EndsOnACancelFromAWindowProcedure) {
+  window.post([&] { EXPECT_THAT(request(DBI_CANCEL), Succeeded()); });
+  expect_cancelled(select());
+}
+
+TEST_F(Waiting, RunsTheMessagesOfTheHostsMachineWhichMayCancel) {
+  const Library vm{LoadLibraryW(built_file(L"bin\\znvm.dll").c_str())};
+  block.HostVm = this;
+  bool first_ran = false;
+  host().vm.messages = {[&] { first_ran = true; }, [&] { request(DBI_CANCEL); }};
+  expect_cancelled(select());
+  EXPECT_TRUE(first_ran);
+}
+
+TEST_F(Waiting, RefusesOtherRequestsWithoutSpoilingItsOwnOutcome) {
+  block.HostVm = this;  // with no machine loaded
+  window.post([&] {
+    const Outcome refusal = request(DBI_FETCH_NEXT);
+    EXPECT_EQ(refusal.code, rc::failure);
+    EXPECT_EQ(refusal.text, resource_text(L"TAV_RESPONSE_PENDING"));
+    server.release();
+  });
+  EXPECT_THAT(select(), AllOf(Succeeded(), Field(&Outcome::text, L"")));
+  EXPECT_EQ(block.RequestCode, DBI_EXECUTE);
+}
+
+TEST_F(Waiting, CancelsACommandThatIsNotTheRecords) {
+  server.on("select USER_NAME()").returns({{"ann"}}).held();
+  window.post([&] { request(DBI_CANCEL); });
+  expect_cancelled(request(DBI_CURRENT_USER));
+}
+
+TEST_F(Waiting, LetsTheServerRunStatementsAgainAfterACancelledDescribe) {
+  window.type(L'\x03');
+  expect_cancelled(request(DBI_EXECUTE, {.sql = L"select slow", .arg1 = 0}));
+  EXPECT_EQ(server.last_command().options[CS_OPT_FORMATONLY], CS_FALSE);
+}
+
+TEST_F(Waiting, RestoresTheSessionAfterAFailOver) {
+  server.on("select slow").fails_over().held();
+  window.post([&] { server.release(); });
+  EXPECT_THAT(select(), Failed());
+  EXPECT_EQ(block.PendingState, Pending::none);
+  EXPECT_THAT(server.statements(), ElementsAre("select slow", "use shop "));
+  EXPECT_THAT(request(DBI_COMMIT), Succeeded());
+}
+
+TEST_F(Waiting, LeavesTheConnectionUsableWhenACallFails) {
+  const Fault faults[] = {{.call = "ct_poll"},     {.call = "ct_results"},
+                          {.detail = CS_NETIO},    {.detail = CS_NETIO, .nth = 2},
+                          {.call = "ct_callback"}, {.call = "ct_callback", .nth = 2}};
+  server.release();
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.call);
+    client.fail(fault);
+    EXPECT_THAT(select(), Failed(client_message::injected));
+    EXPECT_EQ(block.PendingState, Pending::none);
+    request(DBI_CANCEL);
+    EXPECT_THAT(request(DBI_COMMIT), Succeeded());
+  }
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,383 @@
+#include <algorithm>
+#include <latch>
+#include <thread>
+
+#include "command/connect_info.h"
+#include "tests/support/fixture.h"
+
+namespace tav {
+namespace {
+
+class Connecting : public Loaded {
+ protected:
+  void expect_nothing_left() {
+    EXPECT_EQ(block.Connect, nullptr);
+    EXPECT_EQ(block.ConnectionHandle, nullptr);
+    const LiveHandles live = client.live();
+    EXPECT_EQ(live.connections + live.commands + live.locales, 0u);
+  }
+
+  Login last_login() const { return server.logins().back(); }
+};
+
+// Goes through every step that a connect has.
+constexpr std::wstring_view everything =
+    L"Release='15',UTF8=1,Language='french',Host='desk',PacketSize=2048,DBTextLimit=4096,MaxConnect=9,"
+    L"SvrFailover=1,DelimitIdentifier=1,KeepAlive=0,Sec_Mechanism='kerberos',Sec_Confidential=1,"
+    L"DS_Provider='ldap',DS_Password='hidden',DS_Copy=0";
+
+TEST_F(Connecting, SendsTheLoginAloneByDefault) {
+  ASSERT_THAT(transaction.connect(L""), Succeeded());
+  EXPECT_THAT(client.properties(),
+              ElementsAre(Setting{CS_USERNAME, "tester"}, Setting{CS_PASSWORD, "secret"},
+                          Setting{CS_APPNAME, "Corvanta"}, Setting{CS_SEC_ENCRYPTION, CS_TRUE}));
+  EXPECT_EQ(last_login().server, "ASE1");
+  EXPECT_THAT(
+      server.statements(),
+      ElementsAre("select @@langid", "select dateformat from master.dbo.syslanguages where langid = 0",
+                  "select @@version", "sp_server_info 1"));
+  EXPECT_EQ(block.QuotedIdentOff, 1);
+  EXPECT_EQ(block.IdentifierQuote, L'\0');
+
+  EXPECT_THAT(request(DBI_DISCONNECT), Succeeded());
+  expect_nothing_left();
+}
+
+TEST_F(Connecting, SetsPropertiesAndSessionInOrder) {
+  ASSERT_THAT(transaction.connect(everything), Succeeded());
+  EXPECT_THAT(client.properties(), ElementsAreArray<Setting>({{CS_USERNAME, "tester"},
+                                                              {CS_PASSWORD, "secret"},
+                                                              {CS_SEC_MECHANISM, "kerberos"},
+                                                              {CS_SEC_CONFIDENTIALITY, CS_TRUE},
+                                                              {CS_DS_PROVIDER, "ldap"},
+                                                              {CS_DS_PASSWORD, "hidden"},
+                                                              {CS_DS_COPY, CS_FALSE},
+                                                              {CS_APPNAME, "Corvanta"},
+                                                              {CS_PACKETSIZE, 2048},
+                                                              {CS_TEXTLIMIT, 4096},
+                                                              {CS_HOSTNAME, "desk"},
+                                                              {CS_SEC_ENCRYPTION, CS_TRUE},
+                                                              {CS_LOC_PROP, nullptr},
+                                                              {CS_HAFAILOVER, CS_TRUE},
+                                                              {CS_CON_KEEPALIVE, CS_FALSE}}));
+  EXPECT_THAT(client.locale_items(),
+              ElementsAre(Setting{CS_LC_ALL, "default"}, Setting{CS_SYB_LANG, "french"},
+                          Setting{CS_SYB_CHARSET, "UTF8"}));
+  EXPECT_THAT(client.context_properties(), Contains(Setting{CS_MAX_CONNECT, 9}));
+  EXPECT_THAT(server.statements(),
+              ElementsAre("select @@langid", StartsWith("select dateformat"), "set quoted_identifier on ",
+                          "sp_configure 'default character set id'", "select @@version",
+                          "set stringsize 16384 ", "sp_server_info 1"));
+  EXPECT_EQ(block.QuotedIdentOff, 0);
+  EXPECT_EQ(block.IdentifierQuote, L'"');
+  EXPECT_TRUE(block.Connect->UnicharCapable);
+}
+
+TEST_F(Connecting, LeavesOutWhatTheReleaseOrDBParmRulesOut) {
+  ASSERT_THAT(transaction.connect(L"Release='10.x',SvrFailover=1,KeepAlive=0,PWEncrypt=0,OpenServer=1"),
+              Succeeded());
+  EXPECT_THAT(client.properties(), ElementsAre(_, _, Field(&Setting::id, CS_APPNAME)));
+  EXPECT_THAT(server.statements(), ElementsAre(_, _, "select @@version"));
+  EXPECT_FALSE(block.Connect->UnicharCapable);
+}
+
+TEST_F(Connecting, NamesTheApplication) {
+  const struct {
+    uint32_t products;
+    const wchar_t* dbparm;
+    const char* name;
+  } cases[] = {{0x39, L"", "Corvanta"},
+               {0x0e, L"", "ReportWright"},
+               {0x08, L"", "GridPane Designer"},
+               {0, L"", ""},
+               {0x31, L"AppName='Payroll'", "Payroll"}};
+  for (const auto& [products, dbparm, name] : cases) {
+    block.ProductFlags = products;
+    connect(dbparm);
+    EXPECT_EQ(last_login().application, name);
+  }
+}
+
+TEST_F(Connecting, TakesTheLoginFromTheSecureProfile) {
+  LoginProfile profile{.login = L"ann", .password = L"vault", .server = L"ASE2"};
+  block.LoginProfile = &profile;
+  block.UseLoginProfile = 1;
+  connect();
+  EXPECT_THAT(last_login(), AllOf(Field(&Login::user, "ann"), Field(&Login::password, "vault"),
+                                  Field(&Login::server, "ASE2")));
+}
+
+TEST_F(Connecting, NarrowsCredentialsInTheHostsCodePageUnlessInUtf8) {
+  host().profile_ints[{L"Database", L"CodePageIdentifier"}] = 850;
+  transaction.set(&TransactionBlock::LoginId, L"ren\u00e9");
+  transaction.set(&TransactionBlock::LoginPassword, L"\u00fc");
+  connect(L"");
+  EXPECT_THAT(last_login(), AllOf(Field(&Login::user, "ren\x82"), Field(&Login::password, "\x81")));
+  connect(L"UTF8=1");
+  EXPECT_THAT(last_login(), AllOf(Field(&Login::user, "ren\xc3\xa9"), Field(&Login::password, "\xc3\xbc")));
+}
+
+TEST_F(Connecting, UnwrapsATransformedPasswordOnlyBetweenItsMarkers) {
+  const struct {
+    std::optional<std::wstring> result;
+    std::string sent;
+  } cases[] = {{L"%{{abc}}%", "abc"},     {L"%{{}}%", ""},          {L"x%{{abc}}%", "secret"},
+               {L"%{{abc}}%x", "secret"}, {L"}}%abc%{{", "secret"}, {L"abc", "secret"},
+               {std::nullopt, "secret"}};
+  for (const auto& each : cases) {
+    host().sysfunc.transform = [&](const std::wstring& password) {
+      EXPECT_EQ(password, L"secret");
+      return each.result;
+    };
+    request(DBI_DISCONNECT);
+    ASSERT_THAT(transaction.connect(L"Release='15',PWEncrypt=0"), Succeeded());
+    EXPECT_EQ(last_login().password, each.sent);
+    EXPECT_EQ(std::ranges::count(client.properties(), Setting{CS_SEC_ENCRYPTION, CS_TRUE}),
+              each.sent != "secret");
+  }
+  EXPECT_EQ(GetModuleHandleW(L"znsysfunc.dll"), nullptr);
+}
+
+TEST_F(Connecting, SendsNoPasswordWithNetworkAuthentication) {
+  transaction.set_dbms(L"TRACE TAV");
+  ASSERT_THAT(transaction.connect(L"Sec_Network_Auth=1"), Succeeded());
+  EXPECT_THAT(client.properties(),
+              ElementsAre(Field(&Setting::id, CS_USERNAME), Setting{CS_SEC_NETWORKAUTH, CS_TRUE},
+                          Field(&Setting::id, CS_APPNAME)));
+  EXPECT_THAT(host().trace,
+              AllOf(Contains(L"Network Authentication Requested:  sqlca.logpass ignored."),
+                    Contains(L"Network Authentication Requested: CS_SEC_ENCRYPTION unnecessary.")));
+  connect(L"Sec_Network_Auth=0");
+  EXPECT_EQ(last_login().password, "secret");
+}
+
+TEST_F(Connecting, LeavesNoPasswordInFreedMemoryOrInTheTrace) {
+  LoginProfile profile{.dbparm = L"DS_Password='s3cr3t-c'",
+                       .database_password = L"s3cr3t-d",
+                       .password = L"s3cr3t-a, and long"};
+  block.LoginProfile = &profile;
+  block.UseLoginProfile = 1;
+  transaction.set_dbms(L"TRACE TAV");
+  transaction.set(&TransactionBlock::DBParmText, L"Release='15',errtrace=1,DS_Password='s3cr3t-c'");
+  host().sysfunc.transform = [](const std::wstring&) { return L"%{{s3cr3t-b}}%"; };
+
+  int found = 0;
+  host().on_free = [&](std::span<const std::byte> freed) {
+    found += !std::ranges::search(freed, std::as_bytes(std::span{"s3cr3t", 6})).empty();
+    found += !std::ranges::search(freed, std::as_bytes(std::span{L"s3cr3t", 6})).empty();
+  };
+  EXPECT_THAT(request(DBI_CONNECT), Succeeded());
+  EXPECT_THAT(request(DBI_USE_DATABASE), Succeeded());
+  TestTransaction sharer{driver.entry()};
+  EXPECT_THAT(sharer.request(DBI_SHARE_CONNECTION, {.arg2 = &block}), Succeeded());
+  sharer.request(DBI_DISCONNECT);
+  request(DBI_DISCONNECT);
+  server.refuse_logins();
+  EXPECT_THAT(request(DBI_CONNECT), Failed(4002));
+  host().on_free = nullptr;
+
+  EXPECT_EQ(found, 0);
+  EXPECT_THAT(host().trace, Each(Not(HasSubstr(L"s3cr3t"))));
+}
+
+TEST_F(Connecting, TellsWhyThereIsNoConnection) {
+  const struct {
+    Fault fault;
+    int32_t code;
+    std::wstring text;
+  } cases[] = {
+      {{.call = "cs_locale", .detail = CS_SYB_LANG},
+       999,
+       L"Unable to use Language french in locale structure."},
+      {{.call = "cs_locale", .detail = CS_SYB_CHARSET},
+       999,
+       L"Unable to use Charset UTF8 in locale structure."},
+      {{.call = "cs_locale", .detail = CS_LC_ALL}, 999, L""},
+      {{.detail = CS_HAFAILOVER, .message = false}, 999, resource_text(L"TAV_FAILOVER_FAILED")},
+      {{.detail = CS_HAFAILOVER}, client_message::injected, L"ct_con_props: injected failure"},
+      {{.detail = CS_PASSWORD, .message = false}, 999, L""},
+      {{.call = "ct_connect"}, client_message::injected, L"ct_connect: injected failure"},
+  };
+  for (const auto& [fault, code, text] : cases) {
+    client.fail(fault);
+    EXPECT_THAT(transaction.connect(everything), Failed(code, text));
+    expect_nothing_left();
+  }
+  server.refuse_logins();
+  EXPECT_THAT(transaction.connect(), Failed(4002, L"Login failed."));
+  expect_nothing_left();
+}
+
+// The calls whose failure the connect passes over: it asks, or it can do without.
+bool is_dispensable(const std::string& call) {
+  return call == "ct_con_props" || call == "ct_capability" || call == "cs_loc_drop";
+}
+
+TEST(ConnectingAfresh, SurvivesTheFailureOfEachCall) {
+  for (int nth = 1; !testing::Test::HasFailure(); ++nth) {
+    SCOPED_TRACE(nth);
+    TestHost fresh;
+    fresh.transaction.set(&TransactionBlock::DBParmText, everything);
+    const size_t blocks_before = usage(fresh.block.Pool).blocks;
+    fresh.client.fail({.nth = nth});
+    const Outcome outcome = fresh.request(DBI_CONNECT);
+    fresh.client.disarm_faults();
+    if (fresh.client.failed_calls().empty()) break;
+
+    EXPECT_TRUE(outcome.code != rc::ok || is_dispensable(fresh.client.failed_calls()[0]));
+    if (!fresh.block.Connect) {
+      EXPECT_EQ(fresh.block.ConnectionHandle, nullptr);
+      EXPECT_EQ(usage(fresh.block.Pool).blocks, blocks_before);
+      EXPECT_THAT(fresh.request(DBI_CONNECT), Succeeded());
+    }
+    EXPECT_THAT(fresh.request(DBI_COMMIT), Succeeded());
+  }
+}
+
+TEST_F(Connecting, LeavesNothingWhenThePoolRunsOut) {
+  transaction.set(&TransactionBlock::DBParmText, L"Sec_Confidential=1");
+  const size_t blocks_before = usage(block.Pool).blocks;
+  for (size_t after = 0;; ++after) {
+    SCOPED_TRACE(after);
+    fail_allocation(block.Pool, after);
+    if (request(DBI_CONNECT).code == rc::ok) break;
+    expect_nothing_left();
+    ASSERT_EQ(usage(block.Pool).blocks, blocks_before);
+  }
+  EXPECT_THAT(client.properties(), Contains(Setting{CS_SEC_CONFIDENTIALITY, CS_TRUE}));
+}
+
+TEST_F(Connecting, KeepsTheFirstFailureOfTheSessionsSetUpAndTheConnection) {
+  server.on("set quoted_identifier on ").fails(102, "first");
+  server.on("sp_configure 'default character set id'").fails(2812, "second");
+  EXPECT_THAT(transaction.connect(everything), Failed(102, L"first"));
+  EXPECT_THAT(server.statements(), Contains("set stringsize 16384 "));
+  EXPECT_THAT(request(DBI_COMMIT), Succeeded());
+}
+
+TEST_F(Connecting, FailsWithTheServersMessageWhenThePasswordHasExpired) {
+  server.accept_logins({{4022, 14, "Expired."}});
+  EXPECT_THAT(transaction.connect(), Failed(4022, L"Expired."));
+  expect_nothing_left();
+
+  server.accept_logins();
+  server.on("select @@langid").fails(7742, "Change it first.");
+  EXPECT_THAT(transaction.connect(), Failed(7742, L"Change it first."));
+  expect_nothing_left();
+}
+
+TEST_F(Connecting, ShowsAnExpiryWarningOnlyWhenAsked) {
+  server.accept_logins({{11218, 10, "Noted."}});
+  connect(L"PWExpDialog=1");
+  server.accept_logins({{4023, 10, "Expires soon."}});
+  connect(L"");
+  EXPECT_THAT(windows.boxes, IsEmpty());
+
+  connect(L"PWExpDialog=1");
+  EXPECT_THAT(windows.boxes, ElementsAre(ShownBox{L"Expires soon.", resource_text(L"TAV_WARNING_MSG"),
+                                                  MB_ICONINFORMATION | MB_TASKMODAL}));
+  EXPECT_STREQ(block.MessageText, L"");
+}
+
+TEST_F(Connecting, ReplacesAnOpenConnectionAndKeepsItsSettings) {
+  connect(L"AppName='first'");
+  EXPECT_THAT(transaction.connect(L"AppName='second'"), Succeeded());
+  EXPECT_THAT(server.logins(), ElementsAre(_, Field(&Login::application, "first")));
+  EXPECT_EQ(client.live().connections, 1u);
+}
+
+TEST_F(Connecting, DisconnectsWithRowsAndAMessagePending) {
+  connect();
+  server.on("select 1").says({{2007, 11, "unread"}}).returns({{1}});
+  ASSERT_THAT(request(DBI_EXECUTE, {.sql = L"select 1", .arg1 = 1}), Succeeded());
+  block.ColumnList = transaction.list();
+  client.fail({.call = "ct_close"});
+
+  EXPECT_THAT(request(DBI_DISCONNECT), Succeeded());
+  EXPECT_THAT(client.details_of("ct_close"), ElementsAre(CS_UNUSED, CS_FORCE_CLOSE));
+  EXPECT_EQ(block.ColumnList, nullptr);
+  expect_nothing_left();
+  EXPECT_THAT(request(DBI_DISCONNECT), Succeeded());
+}
+
+TEST_F(Connecting, KeepsTheMessagesOfFourThreadsApart) {
+  server.on_prefix("delete ").computes([](const standin::Command& command, ScriptedAnswer& answer) {
+    answer.fails(std::stoi(command.text.substr(7)), command.text);
+  });
+  constexpr int thread_count = 4;
+  std::latch start{thread_count};
+  const auto work = [&](int32_t number) {
+    TestTransaction own{driver.entry()};
+    const std::wstring sql = L"delete " + std::to_wstring(number);
+    start.arrive_and_wait();
+    for (int connection = 0; connection < 10; ++connection) {
+      ASSERT_THAT(own.connect(), Succeeded());
+      for (int statement = 0; statement < 10; ++statement) {
+        ASSERT_THAT(own.request(DBI_EXECUTE, {.sql = sql, .arg1 = 1}), Failed(number, sql));
+        ASSERT_THAT(own.request(DBI_COMMIT), Succeeded());
+      }
+      ASSERT_THAT(own.request(DBI_DISCONNECT), Succeeded());
+    }
+  };
+  std::vector<std::jthread> threads;
+  for (int i = 0; i < thread_count; ++i) threads.emplace_back(work, 20001 + i);
+}
+
+class Sharing : public Loaded {
+ protected:
+  void share(TestTransaction& sharer) {
+    sharer.block.ConnectionOwner = &block;
+    sharer.block.ConnectionHandle = block.ConnectionHandle;
+    ASSERT_THAT(sharer.request(DBI_SHARE_CONNECTION, {.arg2 = &block}), Succeeded());
+  }
+
+  TestTransaction second{driver.entry()};
+};
+
+TEST_F(Sharing, TakesOverTheSettingsAndFactsOfTheConnection) {
+  connect(L"Release='15',UTF8=1,Block=7,ZNCatalogOwner='ann',Async=1,TableCriteria='t%'");
+  share(second);
+  const ConnectInfo& info = *second.block.Connect;
+  EXPECT_THAT(second.request(DBI_TYPE_COUNT), Answered(49));
+  EXPECT_STREQ(second.request(DBI_CATALOG_OWNER).result.text(), L"ann");
+  EXPECT_TRUE(info.UTF8 && info.Block == 7);
+  EXPECT_FALSE(info.Async || info.HasTableCriteria || info.SystemProcs || info.KeepAlive);
+
+  second.request(DBI_USE_DATABASE);
+  second.request(DBI_CURRENT_USER);
+  EXPECT_THAT(server.statements(), IsEmpty());
+  EXPECT_EQ(second.block.UserName, nullptr);
+}
+
+TEST_F(Sharing, CountsTheSharersAndLeavesTheConnectionFreeAndOpen) {
+  connect();
+  TestTransaction third{driver.entry()};
+  share(second);
+  share(third);
+  share(third);
+  EXPECT_EQ(block.Connect->ShareCount, 2);
+
+  server.on("select 1").returns({{1}});
+  ASSERT_THAT(second.request(DBI_EXECUTE, {.sql = L"select 1", .arg1 = 1}), Succeeded());
+  EXPECT_THAT(second.request(DBI_DISCONNECT), Succeeded());
+  EXPECT_EQ(block.Connect->ShareCount, 1);
+  EXPECT_THAT(request(DBI_COMMIT), Succeeded());
+}
+
+TEST_F(Sharing, DisconnectsAfterTheOwnerHas) {
+  connect();
+  share(second);
+  server.on("select 1").returns({{1}});
+  ASSERT_THAT(second.request(DBI_EXECUTE, {.sql = L"select 1", .arg1 = 1}), Succeeded());
+  EXPECT_THAT(request(DBI_DISCONNECT), Succeeded());
+  EXPECT_THAT(second.request(DBI_DISCONNECT), Succeeded());
+}
+
+TEST_F(Sharing, NeedsAnOwnerWithARecord) {
+  EXPECT_THAT(second.request(DBI_SHARE_CONNECTION), Failed(rc::failure));
+  EXPECT_THAT(second.request(DBI_SHARE_CONNECTION, {.arg2 = &block}), Failed(rc::failure));
+  EXPECT_EQ(second.block.Connect, nullptr);
+}
+
+}  // namespace
+}  // namespace tav
