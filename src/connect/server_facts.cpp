@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <clocale>
+#include <cstring>
 
 #include "client/texts.h"
 #include "command/query.h"
@@ -215,7 +216,7 @@ void Sys2_GetServerDate(TransactionBlock& block) {
   });
   if (!now || !succeeded(block)) return;
   if (const std::optional<ZnDateTime> cracked = Sys2_CrackDateTime(block, &*now, CS_DATETIME_TYPE)) {
-    *answer = *cracked;
+    std::memcpy(answer, &*cracked, offsetof(ZnDateTime, host_00b));
     block.Result = answer;
   }
 }

@@ -66,6 +66,7 @@ std::optional<ZnDateTime> Sys2_CrackDateTime(TransactionBlock& block, const void
 }
 
 CS_DATETIME Sys2_HostToCsDateTime(const ZnDateTime& value) {
+  if (value.Year == ZnDateTime::no_date) return {0, Sys2_HostToCsTime(value)};
   const CS_TIME ticks = nearest_tick(value);
   return {Sys2_HostToCsDate(value) + ticks / ticks_per_day, ticks % ticks_per_day};
 }

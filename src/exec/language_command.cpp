@@ -23,6 +23,13 @@ void Sys2_ExecLangCommand(TransactionBlock& block, std::wstring_view sql) {
   }
 }
 
+// With no result left, the host has no reason to close the statement, and the server would go on running
+// nothing while it reports success.
+void end_finished_describe(TransactionBlock& block) {
+  const ConnectInfo& info = *block.Connect;
+  if (!info.Command || info.ResultType == CS_END_RESULTS) end_format_only(block);
+}
+
 Take take_next_result_set(TransactionBlock& block, Command& command, CS_INT type) {
   ConnectInfo& info = *block.Connect;
   switch (type) {
@@ -71,9 +78,7 @@ void execute_statement(TransactionBlock& block) {
   }
   if (describe_only && !begin_format_only(block)) return;
   Sys2_ExecLangCommand(block, sql);
-
-  // With nothing for the host to close, the server would go on running nothing.
-  if (!block.Connect->Command) end_format_only(block);
+  end_finished_describe(block);
 }
 
 void Sys2_NextResultSet(TransactionBlock& block) {
@@ -90,7 +95,8 @@ void Sys2_NextResultSet(TransactionBlock& block) {
   if (walk == Walk::aborted) return close_pending(block);
 
   command.leave_pending();
-  if (walk == Walk::ended && !command.failed()) block.ReturnCode = rc::no_more_results;
+  end_finished_describe(block);
+  if (walk == Walk::ended && succeeded(block)) block.ReturnCode = rc::no_more_results;
 }
 
 void Sys2_CloseResults(TransactionBlock& block) {
