@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "command/connect_info.h"
+#include "designer/outer_join.h"
 #include "host/outcome.h"
 
 namespace tav {
@@ -87,8 +88,7 @@ HostWord answer_to(const TransactionBlock& block) {
     case DBI_FORMAT_ARGS_AS_EXP: return info && info->FormatArgsAsExp;
     case DBI_SHOW_TEMP_TABLES: return info && info->ShowTempTables;
     case DBI_ANSI_OUTER_JOIN:
-    case DBI_ANSI_OUTER_JOIN_207:
-      return info && !info->OJSyntax && info->ServerVersionClass >= ServerVersion::v12;
+    case DBI_ANSI_OUTER_JOIN_207: return has_ansi_outer_joins(block);
     case DBI_BIND_ENABLED:
     case DBI_BIND_ENABLED_242:
     case DBI_BIND_ENABLED_253: return info && !info->DisableBind ? binding_enabled : 0;

@@ -16,6 +16,15 @@
 #include "connect/connect.h"
 #include "connect/dbparm.h"
 #include "connect/server_facts.h"
+#include "ddl/defaults.h"
+#include "ddl/foreign_keys.h"
+#include "ddl/indexes.h"
+#include "ddl/primary_keys.h"
+#include "ddl/renames.h"
+#include "ddl/tables.h"
+#include "designer/explain.h"
+#include "designer/outer_join.h"
+#include "designer/where_clause.h"
 #include "entry/answers.h"
 #include "exec/blob_read.h"
 #include "exec/blob_write.h"
@@ -138,6 +147,23 @@ constexpr Route routes[] = {
     {DBI_REMOVE_WEB_SERVICE, remove_web_service},
 
     // Scripts and the query designer.
+    {DBI_GEN_CREATE_TABLE, Sys2_GenCreateTable},
+    {DBI_GEN_ADD_COLUMNS, Sys2_GenAddColumns},
+    {DBI_GEN_DROP_TABLE, Sys2_GenDropTable},
+    {DBI_GEN_DROP_TRIGGER, Sys2_GenDropTrigger},
+    {DBI_GEN_RENAME_TABLE, Sys2_GenRenameTable},
+    {DBI_GEN_RENAME_COLUMNS, Sys2_GenRenameColumns},
+    {DBI_GEN_CREATE_INDEX, Sys2_GenCreateIndex},
+    {DBI_GEN_DROP_INDEX, Sys2_GenDropIndex},
+    {DBI_GEN_ADD_PRIMARY_KEY, Sys2_GenAddPrimaryKey},
+    {DBI_GEN_CHANGE_PRIMARY_KEY, Sys2_GenChangePrimaryKey},
+    {DBI_GEN_ADD_FOREIGN_KEYS, Sys2_GenAddForeignKeys},
+    {DBI_GEN_SYNC_FOREIGN_KEYS, Sys2_GenSyncForeignKeys},
+    {DBI_GEN_CHANGE_DEFAULTS, Sys2_GenChangeDefaults},
+    {DBI_DEFAULT_KEYWORDS, Sys2_ListDefaultKeywords},
+    {DBI_PARSE_WHERE, Sys2_ParseWhereClause},
+    {DBI_OUTER_JOIN, Sys2_BuildOuterJoin},
+    {DBI_EXPLAIN, Sys2_ExplainSql},
 
     // The extended attribute catalog.
     {DBI_CREATE_CATALOG, Sys2_CreateExtCatalog},

@@ -26,4 +26,8 @@ void free_texts(ZnPool* pool, TavIndexRecord& index) {
   for (wchar_t* name : index.KeyColumnNames) pool_free(pool, name);
 }
 
+void free_texts(ZnPool* pool, TavWherePredicate& row) {
+  free_all(pool, {row.Column, row.Value, row.Connective, row.Operator});
+}
+
 }  // namespace tav

@@ -4,7 +4,9 @@
 #include <iterator>
 #include <new>
 #include <utility>
+#include <vector>
 
+#include "host/designer_records.h"
 #include "host/pool.h"
 #include "host/schema_records.h"
 
@@ -31,6 +33,13 @@ class Elements {
   Iterator begin() const { return {list_, first()}; }
   std::default_sentinel_t end() const { return {}; }
 
+  // For access by position, and for walks that nest.
+  std::vector<Record*> addresses() const {
+    std::vector<Record*> all;
+    for (Record& record : *this) all.push_back(&record);
+    return all;
+  }
+
  private:
   ZnList* list_;
 };
@@ -40,6 +49,7 @@ void free_texts(ZnPool* pool, TavTableRecord& table);
 void free_texts(ZnPool* pool, TavColumnRecord& column);
 void free_texts(ZnPool* pool, TavObjectDesc& object);
 void free_texts(ZnPool* pool, TavIndexRecord& index);
+void free_texts(ZnPool* pool, TavWherePredicate& row);
 void free_texts(ZnPool*, const auto&) {}
 
 // Appends a zeroed record, for the caller to fill.

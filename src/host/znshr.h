@@ -69,7 +69,6 @@ void* WINAPI ZnShrTableFindNext(ZnKeyedTable* table, const wchar_t* key);
 
 // Text.
 void WINAPI ZnShrTrimBlanks(wchar_t* text, Trim mode);
-BOOL WINAPI ZnShrKeywordMatch(const wchar_t* text, const wchar_t* keyword);  // does the text begin with it?
 const wchar_t* WINAPI ZnShrSqlFind(const wchar_t* sql, const wchar_t* sought);  // null when it is not there
 
 // Decimals. ToText writes at most 40 characters, the terminator included. TextToDecimal gives its first
@@ -100,6 +99,9 @@ void WINAPI ZnShrScriptBegin(TransactionBlock* block, uint16_t lines, int32_t ar
 void WINAPI ZnShrScriptBreak(TransactionBlock* block, ScriptBreak kind, ZnScriptWriter* writer);
 void WINAPI ZnShrScriptFlush(TransactionBlock* block, ZnScriptWriter* writer);
 void WINAPI ZnShrScriptEnd(TransactionBlock* block, ZnScriptWriter* writer);
+
+// Writes the ANSI form of the ZnOuterJoinRequest at SqlText. The two settings are the host's own.
+void WINAPI ZnShrBuildOuterJoin(TransactionBlock* block, int32_t first_setting, int32_t second_setting);
 
 // A second transaction, which the host connects and disconnects through this driver.
 void WINAPI ZnShrTransactionCreate(ZnPool* pool, const wchar_t* dbms, const wchar_t* server,

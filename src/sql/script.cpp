@@ -9,6 +9,12 @@ namespace tav {
 namespace {
 
 constexpr ptrdiff_t line_width = 120;
+constexpr std::wstring_view line_break = L"\r\n";
+
+bool fail_too_long(TransactionBlock& block) {
+  fail(block, L"The statement is too long for the script.");
+  return false;
+}
 
 }  // namespace
 
@@ -19,13 +25,23 @@ Script::Script(TransactionBlock& block, int32_t expected_lines) : block_(block) 
 
 Script::~Script() { ZnShrScriptEnd(&block_, writer_); }
 
+bool Script::has_room_for(const Statement& statement) const {
+  ptrdiff_t length = (std::ssize(statement.segments()) - 1) * std::ssize(line_break);
+  for (const std::wstring& segment : statement.segments()) length += std::ssize(segment);
+  return length < writer_->End - writer_->Start;
+}
+
+bool Script::require_room(const Statement& statement) {
+  const KeepFirstFailure earlier{block_};
+  return has_room_for(statement) || fail_too_long(block_);
+}
+
 bool Script::hand_over(const Statement& statement, EndMark end_mark) {
   const KeepFirstFailure earlier{block_};
   restart();
   if (!write(statement)) {
     restart();
-    fail(block_, L"The statement is too long for the script.");
-    return false;
+    return fail_too_long(block_);
   }
   if (end_mark == EndMark::written) ZnShrScriptBreak(&block_, ScriptBreak::statement, writer_);
   ZnShrScriptFlush(&block_, writer_);

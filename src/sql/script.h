@@ -45,6 +45,11 @@ class Script {
   Script(const Script&) = delete;
   ~Script();
 
+  // For statements that must go together: whether this one would fit, even if wrapped at every break point.
+  bool has_room_for(const Statement& statement) const;
+  // The same, but the request fails if it would not.
+  bool require_room(const Statement& statement);
+
   // Hands the statement over whole or, when it does not fit the writer, not at all. False for that, and for a
   // failure that the host reports; the block keeps the request's first failure.
   bool hand_over(const Statement& statement, EndMark end_mark = EndMark::written);

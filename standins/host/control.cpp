@@ -78,6 +78,11 @@ void WINAPI tav::ZnShrGetConnectValues(void* profile, wchar_t* dbms, wchar_t* da
   fill(user, value_capacity, values.user);
 }
 
+void WINAPI tav::ZnShrBuildOuterJoin(TransactionBlock*, int32_t first_setting, int32_t second_setting) {
+  std::lock_guard lock(records_lock);
+  host().outer_joins.emplace_back(first_setting, second_setting);
+}
+
 HRESULT WINAPI tav::ZnShrInterfaceRegister(const wchar_t* code, const wchar_t* description) {
   if (SUCCEEDED(host().registration_result)) host().registrations[code] = description;
   return host().registration_result;

@@ -48,6 +48,7 @@ struct Host {
   std::map<std::wstring, std::wstring> registrations;                     // descriptions by interface code
   HRESULT registration_result = S_OK;
   int dialogs_initialised = 0;
+  std::vector<std::pair<int32_t, int32_t>> outer_joins;  // the settings of each ZnShrBuildOuterJoin
 
   // Sees each block of a pool or of the allocator as it is freed, before its content is destroyed.
   std::function<void(std::span<const std::byte>)> on_free;

@@ -1,14 +1,9 @@
 // Trimming and searching of SQL text.
 #include <cwchar>
-#include <cwctype>
 
 #include "standins/host/internal.h"
 
 namespace {
-
-bool is_word_character(wchar_t c) {
-  return std::iswalnum(c) || c == L'_' || c == L'@' || c == L'#' || c == L'$';
-}
 
 bool begins_with(const wchar_t* text, std::wstring_view start) {
   return _wcsnicmp(text, start.data(), start.size()) == 0;
@@ -22,13 +17,6 @@ void WINAPI tav::ZnShrTrimBlanks(wchar_t* text, Trim mode) {
   while (mode == Trim::both_ends && kept.starts_with(L' ')) kept.remove_prefix(1);
   std::wmemmove(text, kept.data(), kept.size());
   text[kept.size()] = L'\0';
-}
-
-// Case is ignored, and a keyword does not match the start of a longer word: "order" is not in "order_id".
-BOOL WINAPI tav::ZnShrKeywordMatch(const wchar_t* text, const wchar_t* keyword) {
-  const std::wstring_view word = keyword;
-  if (word.empty() || !begins_with(text, word)) return FALSE;
-  return !is_word_character(word.back()) || !is_word_character(text[word.size()]);
 }
 
 // Case is ignored, and so is whatever stands between quotes.

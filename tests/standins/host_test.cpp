@@ -79,11 +79,7 @@ TEST_F(HostLibrary, FreesATableListWithAllThatItPointsTo) {
   EXPECT_EQ(usage(pool).blocks, 0u);
 }
 
-TEST_F(HostLibrary, MatchesWholeKeywordsAndSearchesOutsideQuotes) {
-  EXPECT_TRUE(ZnShrKeywordMatch(L"ORDER by", L"order"));
-  EXPECT_TRUE(ZnShrKeywordMatch(L"<=b", L"<="));
-  EXPECT_FALSE(ZnShrKeywordMatch(L"order_id", L"order"));
-  EXPECT_FALSE(ZnShrKeywordMatch(L"or", L"order"));
+TEST_F(HostLibrary, SearchesOutsideQuotes) {
   EXPECT_STREQ(ZnShrSqlFind(L"a = 'it''s f(x' and F(y)", L"f("), L"F(y)");
 }
 

@@ -1,0 +1,152 @@
+#include "tests/ddl/painter.h"
+
+namespace tav {
+namespace {
+
+class KeyScripts : public Painter {
+ protected:
+  KeyScripts() { primary_key_query().returns({{"id"}}); }
+
+  TavTableRecord* t = table(L"dbo", L"t", {column(L"a"), column(L"b"), column(L"c")});
+  TavKeyRecord* old_key = key(t, L"pk_old", {1});
+  TavKeyRecord* new_key = key(t, L"pk_t", {2, 1});
+};
+
+TEST_F(KeyScripts, AddAPrimaryKey) {
+  new_key->Clustered = 1;
+  EXPECT_THAT(scripts(DBI_GEN_ADD_PRIMARY_KEY, new_key),
+              ElementsAre(L"7 <alter table dbo.t |add constraint pk_t primary key  clustered |(b, |a) >"));
+
+  delimit_identifiers();
+  new_key->Clustered = 0;
+  EXPECT_THAT(
+      scripts(DBI_GEN_ADD_PRIMARY_KEY, new_key),
+      ElementsAre(
+          LR"(7 <alter table "dbo"."t" |add constraint "pk_t" primary key  nonclustered |("b", |"a") >)"));
+}
+
+TEST_F(KeyScripts, ChangeAPrimaryKey) {
+  const std::wstring drop = L"3 <alter table dbo.t| drop constraint pk_old>";
+  const std::wstring add = L"7 <alter table dbo.t |add constraint pk_t primary key  nonclustered |(b, |a) >";
+  TavKeyRecord* no_columns = key(t, L"", {});
+  const struct {
+    const wchar_t* user;
+    TavKeyRecord *from, *to;
+    Texts expected;
+  } cases[] = {
+      {L"joe", old_key, new_key, {drop, add}},
+      {L"DBO", old_key, nullptr, {drop}},
+      {L"dbo", old_key, new_key, {L"3 <alter table t| drop constraint pk_old>", add}},
+      {L"joe", key(nullptr, L"pk_old", {1}), no_columns, {drop}},
+      {L"joe", nullptr, new_key, {add}},
+      {L"joe", nullptr, no_columns, {}},
+  };
+  for (const auto& [user, from, to, expected] : cases) {
+    transaction.set(&TransactionBlock::UserName, user);
+    EXPECT_EQ(scripts(DBI_GEN_CHANGE_PRIMARY_KEY, to, from), expected);
+  }
+}
+
+TEST_F(KeyScripts, AddForeignKeysWithTheReferencedColumns) {
+  TavForeignKeyRecord* unqualified = foreign_key(t, L"fk_2", {3, 1});
+  unqualified->RefOwner[0] = L'\0';
+  primary_key_query().returns({{"id"}}).once();
+  primary_key_query().returns({{"x"}, {"y"}}).once();
+  ZnList* keys = list({foreign_key(t, L"fk_o", {2}), unqualified});
+  EXPECT_THAT(
+      scripts(DBI_GEN_ADD_FOREIGN_KEYS, keys),
+      ElementsAre(
+          L"6 <alter table dbo.t |add constraint fk_o foreign key (|b)| references dbo.customers |(id) >",
+          L"7 <alter table dbo.t |add constraint fk_2 foreign key (|c, |a)| references customers |(x, |y) "
+          L">"));
+  EXPECT_THAT(server.statements(), ElementsAre(HasSubstr("object_id('dbo.customers')"), _));
+
+  delimit_identifiers();
+  EXPECT_THAT(scripts(DBI_GEN_ADD_FOREIGN_KEYS, keys),
+              ElementsAre(LR"(6 <alter table "dbo"."t" |add constraint "fk_o" foreign key (|"b")|)"
+                          LR"( references "dbo"."customers" |("id") >)",
+                          _));
+  EXPECT_THAT(scripts(DBI_GEN_ADD_FOREIGN_KEYS, 0), IsEmpty());
+}
+
+TEST_F(KeyScripts, LeaveOutReferencedColumnsThatAreNotKnownInFull) {
+  ZnList* keys = list({foreign_key(t, L"k1", {1}), foreign_key(t, L"k2", {1})});
+  const auto without_columns = EndsWith(L"references dbo.customers |>");
+
+  primary_key_query().returns({{"half"}}).fails(1205, "deadlock").once();
+  EXPECT_THAT(scripts(DBI_GEN_ADD_FOREIGN_KEYS, keys, 0, Failed(1205, L"deadlock")),
+              ElementsAre(without_columns, EndsWith(L"(id) >")));
+
+  primary_key_query().affects(0);
+  EXPECT_THAT(scripts(DBI_GEN_ADD_FOREIGN_KEYS, keys), ElementsAre(without_columns, without_columns));
+  request(DBI_DISCONNECT);
+  EXPECT_THAT(scripts(DBI_GEN_ADD_FOREIGN_KEYS, keys), ElementsAre(without_columns, without_columns));
+}
+
+TEST_F(KeyScripts, DropRemovedForeignKeysFirstAndThenFollowTheEditedList) {
+  transaction.set(&TransactionBlock::UserName, L"dbo");
+  TavForeignKeyRecord* k1 = foreign_key(t, L"k1", {1});
+  TavForeignKeyRecord* removed = foreign_key(t, L"k2", {1});
+  removed->Partner = k1;
+  ZnList* earlier = list({k1, removed, foreign_key(t, L"same", {1}), foreign_key(t, L"marked", {1})});
+
+  TavTableRecord* edited_table = table(L"dbo", L"t", {column(L"a")});
+  TavForeignKeyRecord* respelt = foreign_key(edited_table, L"K1", {1});
+  TavForeignKeyRecord* marked = foreign_key(edited_table, L"marked", {1});
+  marked->Changed = records<TavForeignKeyRecord>(earlier).back()->Changed = 1;
+  ZnList* edited =
+      list({respelt, foreign_key(edited_table, L"k3", {1}), foreign_key(edited_table, L"same", {1}), marked});
+
+  const auto drops = [](std::wstring name) {
+    return L"3 <alter table dbo.t| drop constraint " + name + L">";
+  };
+  const auto adds = [](std::wstring name) { return HasSubstr(L"add constraint " + name + L" foreign key"); };
+  EXPECT_THAT(
+      scripts(DBI_GEN_SYNC_FOREIGN_KEYS, edited, earlier),
+      ElementsAre(drops(L"k2"), drops(L"k1"), adds(L"K1"), adds(L"k3"), drops(L"marked"), adds(L"marked")));
+  EXPECT_TRUE(k1->Partner == respelt && respelt->Partner == k1 && !removed->Partner);
+  EXPECT_TRUE(k1->Table == t && respelt->Table == edited_table);
+  EXPECT_EQ(marked->Changed, 0);
+
+  EXPECT_THAT(scripts(DBI_GEN_SYNC_FOREIGN_KEYS, 0, list({k1, removed})),
+              ElementsAre(drops(L"k1"), drops(L"k2")));
+}
+
+TEST_F(KeyScripts, NeverDropAKeyWhoseReplacementIsFaulty) {
+  const auto spoil = [](auto* faulty, int fault) {
+    switch (fault) {
+      case 0: faulty->KeyColumns[0] = 0; break;
+      case 1: faulty->KeyColumns[0] = 4; break;
+      case 2: faulty->KeyCount = -1; break;
+      case 3: faulty->KeyCount = max_key_columns + 1; break;
+      case 4: faulty->Table = nullptr; break;
+      default: faulty->Name[0] = L'\0';
+    }
+    return faulty;
+  };
+  ZnList* earlier = list({foreign_key(t, L"fk", {2})});
+  for (int fault = 0; fault <= 5; ++fault) {
+    SCOPED_TRACE(fault);
+    expect_refused(DBI_GEN_ADD_PRIMARY_KEY, spoil(key(t, L"pk", {1}), fault));
+    expect_refused(DBI_GEN_CHANGE_PRIMARY_KEY, spoil(key(t, L"pk", {1}), fault), old_key);
+    ZnList* edited = list({foreign_key(t, L"sound", {1}), spoil(foreign_key(t, L"fk", {1}), fault)});
+    expect_refused(DBI_GEN_ADD_FOREIGN_KEYS, edited);
+    expect_refused(DBI_GEN_SYNC_FOREIGN_KEYS, edited, earlier);
+  }
+  expect_refused(DBI_GEN_ADD_PRIMARY_KEY, 0);
+  expect_refused(DBI_GEN_CHANGE_PRIMARY_KEY, 0, key(nullptr, L"pk_old", {1}));
+}
+
+TEST_F(KeyScripts, NeverDropAKeyWhoseReplacementDoesNotFit) {
+  host().script_capacity = 60;
+  EXPECT_THAT(scripts(DBI_GEN_CHANGE_PRIMARY_KEY, 0, old_key), SizeIs(1));
+  expect_refused(DBI_GEN_CHANGE_PRIMARY_KEY, new_key, old_key);
+
+  TavForeignKeyRecord* marked = foreign_key(t, L"fk", {1});
+  marked->Changed = 1;
+  expect_refused(DBI_GEN_SYNC_FOREIGN_KEYS, list({marked}), list({foreign_key(t, L"fk", {1})}));
+  EXPECT_EQ(marked->Changed, 1);
+}
+
+}  // namespace
+}  // namespace tav

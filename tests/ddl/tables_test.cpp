@@ -1,0 +1,172 @@
+#include "tests/ddl/painter.h"
+
+namespace tav {
+namespace {
+
+class TableScripts : public Painter {
+ protected:
+  TableScripts() {
+    id->NullFlag = Nulls::forbidden;
+    name->TypeId = TypeId::VarChar;
+    name->Length = 40;
+    name->Default = transaction.copy(L"'x'");
+    t->StoredName = transaction.copy(L"old_t");
+  }
+
+  TavColumnRecord* id = renamed_column(L"a", L"id");
+  TavColumnRecord* name = renamed_column(L"c", L"name");
+  TavTableRecord* t = table(L"dbo", L"t", {id, name});
+  TavIndexRecord* index = add_index(t, L"ix1");
+  ZnList* tables = list({t});
+};
+
+TEST_F(TableScripts, AreExactWithBareAndWithDelimitedNames) {
+  const struct {
+    Request code;
+    HostWord subject;
+    std::wstring bare, delimited;
+  } cases[] = {
+      {DBI_GEN_CREATE_TABLE, tables,
+       L"12 <create table dbo.t |(id int not null, |name varchar(40) default 'x' null)>",
+       LR"(12 <create table "dbo"."t" |("id" int not null, |"name" varchar(40) default 'x' null)>)"},
+      {DBI_GEN_ADD_COLUMNS, tables,
+       L"12 <alter table dbo.t  add |id int not null,|name varchar(40) default 'x' null>",
+       LR"(12 <alter table "dbo"."t"  add |"id" int not null,|"name" varchar(40) default 'x' null>)"},
+      {DBI_GEN_DROP_TABLE, tables, L"10 <drop table dbo.t>", LR"(10 <drop table "dbo"."t">)"},
+      {DBI_GEN_RENAME_TABLE, tables, L"10 <execute sp_rename old_t, t>",
+       LR"(10 <execute sp_rename "old_t", t>)"},
+      {DBI_GEN_RENAME_COLUMNS, tables, L"12 <execute sp_rename 't.a' , id> <execute sp_rename 't.c' , name>",
+       L"12 <execute sp_rename 't.a' , id> <execute sp_rename 't.c' , name>"},
+      {DBI_GEN_CREATE_INDEX, tables, L"12 <create nonclustered index ix1| on dbo.t |(id , |name )>",
+       LR"(12 <create nonclustered index ix1| on "dbo"."t" |("id" , |"name" )>)"},
+      {DBI_GEN_DROP_INDEX, tables, L"10 <drop index t.ix1>", LR"(10 <drop index "t".ix1>)"},
+      {DBI_GEN_CHANGE_DEFAULTS, tables,
+       L"11 <alter table dbo.t | replace id| default null > <alter table dbo.t | replace name| default 'x' >",
+       LR"(11 <alter table "dbo"."t" | replace "id"| default null > )"
+       LR"(<alter table "dbo"."t" | replace "name"| default 'x' >)"},
+      {DBI_GEN_DROP_TRIGGER, trigger(t, L"trg"), L"10 <drop trigger dbo.trg>",
+       LR"(10 <drop trigger "dbo"."trg">)"},
+      {DBI_GEN_DROP_TRIGGER, trigger(nullptr, L"trg"), L"10 <drop trigger trg>",
+       LR"(10 <drop trigger "trg">)"},
+  };
+  for (const auto& each : cases) EXPECT_THAT(scripts(each.code, each.subject), ElementsAre(each.bare));
+  delimit_identifiers();
+  for (const auto& each : cases) EXPECT_THAT(scripts(each.code, each.subject), ElementsAre(each.delimited));
+  EXPECT_THAT(server.statements(), IsEmpty());
+}
+
+TEST_F(TableScripts, FollowTheFlagsOfViewsAndIndexes) {
+  t->IsView = index->Unique = index->Clustered = 1;
+  EXPECT_THAT(scripts(DBI_GEN_DROP_TABLE, tables), ElementsAre(L"10 <drop view dbo.t>"));
+  EXPECT_THAT(scripts(DBI_GEN_CREATE_INDEX, tables),
+              ElementsAre(StartsWith(L"12 <create unique clustered index ix1|")));
+
+  index->IsConstraintIndex = 1;
+  EXPECT_THAT(scripts(DBI_GEN_CREATE_INDEX, tables), IsEmpty());
+  EXPECT_THAT(scripts(DBI_GEN_DROP_INDEX, tables), SizeIs(1));
+  t->Indexes = nullptr;
+  EXPECT_THAT(scripts(DBI_GEN_CREATE_INDEX, tables), IsEmpty());
+}
+
+TEST_F(TableScripts, WriteIdentityAndUnknownTypes) {
+  const struct {
+    TypeId type;
+    std::wstring created, added;
+  } cases[] = {
+      {TypeId::NumericIdentity, L"id numeric(10,0) identity", L"id numeric(10,0) identity"},
+      {TypeId::IntIdentity, L"id int identity not null", L"id int identity not null"},
+      {TypeId{500}, L"id ????? not null", L"id  not null"},
+  };
+  id->Length = 10;
+  for (const auto& [type, created, added] : cases) {
+    id->TypeId = type;
+    EXPECT_THAT(scripts(DBI_GEN_CREATE_TABLE, tables), ElementsAre(HasSubstr(L"(" + created + L",")));
+    EXPECT_THAT(scripts(DBI_GEN_ADD_COLUMNS, tables), ElementsAre(HasSubstr(L"|" + added + L",")));
+  }
+}
+
+TEST_F(TableScripts, TakeTypesFromHostTypesOnlyToCreateATableWithoutAConnection) {
+  request(DBI_DISCONNECT);
+  id->HostType = ZnHostType::Bit;
+  scripts(DBI_GEN_ADD_COLUMNS, tables);
+  block.SkipHostTypeMapping = 1;
+  scripts(DBI_GEN_CREATE_TABLE, tables);
+  EXPECT_EQ(TypeId{id->TypeId}, TypeId::Int);
+
+  block.SkipHostTypeMapping = 0;
+  EXPECT_THAT(scripts(DBI_GEN_CREATE_TABLE, tables),
+              ElementsAre(HasSubstr(L"(id bit not null, |name ????? ")));
+  EXPECT_EQ(TypeId{id->TypeId}, TypeId::Bit);
+}
+
+TEST_F(TableScripts, StayWellFormedWithoutAnOwnerAndWithWrongCounts) {
+  t->Owner = nullptr;
+  for (const int32_t count : {0, 5}) {
+    t->ColumnCount = index->KeyCount = count;
+    EXPECT_THAT(scripts(DBI_GEN_CREATE_TABLE, tables),
+                ElementsAre(L"12 <create table t |(id int not null, |name varchar(40) default 'x' null)>"));
+    EXPECT_THAT(scripts(DBI_GEN_CREATE_INDEX, tables), ElementsAre(EndsWith(L" on t |(id , |name )>")));
+  }
+}
+
+TEST_F(TableScripts, TakeAnEmptyColumnList) {
+  t->Columns = list({});
+  EXPECT_THAT(scripts(DBI_GEN_CREATE_TABLE, tables), ElementsAre(L"10 <create table dbo.t |()>"));
+  EXPECT_THAT(scripts(DBI_GEN_ADD_COLUMNS, tables), ElementsAre(L"10 <alter table dbo.t  add |>"));
+  EXPECT_THAT(scripts(DBI_GEN_RENAME_COLUMNS, tables), ElementsAre(L"10"));
+  EXPECT_THAT(scripts(DBI_GEN_CHANGE_DEFAULTS, tables), ElementsAre(L"5"));
+}
+
+TEST_F(TableScripts, AreRefusedWhenARecordOrANameIsMissing) {
+  const Request with_columns[] = {DBI_GEN_CREATE_TABLE, DBI_GEN_ADD_COLUMNS, DBI_GEN_RENAME_COLUMNS,
+                                  DBI_GEN_CREATE_INDEX, DBI_GEN_CHANGE_DEFAULTS};
+  const Request without_columns[] = {DBI_GEN_DROP_TABLE, DBI_GEN_RENAME_TABLE, DBI_GEN_DROP_INDEX};
+  const auto expect_all_refused = [&](HostWord subject) {
+    for (const Request code : with_columns) expect_refused(code, subject);
+    for (const Request code : without_columns) expect_refused(code, subject);
+  };
+  expect_all_refused(0);
+  expect_all_refused(list({}));
+  t->Name[0] = L'\0';
+  expect_all_refused(tables);
+  t->Name[0] = L't';
+
+  name->PreviousName = t->StoredName = nullptr;
+  expect_refused(DBI_GEN_RENAME_COLUMNS, tables);
+  expect_refused(DBI_GEN_RENAME_TABLE, tables);
+
+  name->PreviousName = std::exchange(name->Name, nullptr);
+  for (const Request code : with_columns) expect_refused(code, tables);
+
+  index->Name[0] = L'\0';
+  expect_refused(DBI_GEN_DROP_INDEX, tables);
+  t->Indexes = nullptr;
+  expect_refused(DBI_GEN_DROP_INDEX, tables);
+  expect_refused(DBI_GEN_DROP_TRIGGER, 0);
+  expect_refused(DBI_GEN_DROP_TRIGGER, trigger(t, L""));
+}
+
+TEST_F(TableScripts, HoldBackEveryStatementWhenALaterOneDoesNotFit) {
+  name->Name = transaction.copy(std::wstring(100, L'n'));
+  host().script_capacity = 100;
+  expect_refused(DBI_GEN_RENAME_COLUMNS, tables);
+  expect_refused(DBI_GEN_CHANGE_DEFAULTS, tables);
+}
+
+TEST_F(TableScripts, GoOnAfterAStatementThatTheHostFailedToRunAndKeepThatFailure) {
+  host().on_statement = [](TransactionBlock& asking, const ScriptStatement& statement) {
+    if (statement.text.ends_with(L"id")) asking.ReturnCode = 17780;
+  };
+  scripts(DBI_GEN_RENAME_COLUMNS, tables, 0, Failed(17780));
+  EXPECT_THAT(scripted_statements(), SizeIs(2));
+}
+
+TEST_F(TableScripts, OfferTheDefaultKeywords) {
+  const Outcome outcome = request(DBI_DEFAULT_KEYWORDS);
+  ASSERT_THAT(outcome, Succeeded());
+  const std::vector<wchar_t*> keywords = records<wchar_t>(outcome.result.as<ZnList>());
+  EXPECT_THAT(Texts(keywords.begin(), keywords.end()), ElementsAre(L"user", L"null", L""));
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,127 @@
+#include "designer/where_parser.h"
+
+#include <gmock/gmock.h>
+#include <windows.h>
+
+#include <random>
+#include <string>
+
+namespace tav {
+namespace {
+
+using Fit = ParsedClause::Fit;
+
+// Each row as [column|operator|value|connective], with a star on the side that an outer join keeps.
+std::wstring grid(const ParsedClause& clause) {
+  std::wstring text;
+  for (const Predicate& row : clause.rows) {
+    text += row.outer_join == OuterJoin::left ? L"*[" : L"[";
+    for (const auto cell : {row.column, row.comparison, row.value}) text.append(cell).append(L"|");
+    text.append(row.connective).append(row.outer_join == OuterJoin::right ? L"]*" : L"]");
+  }
+  return text;
+}
+
+void expect_rows(Fit fit, std::wstring_view sql, std::wstring_view rows) {
+  SCOPED_TRACE(testing::PrintToString(std::wstring{sql}));
+  const ParsedClause clause = parse_clause(sql, L"where");
+  EXPECT_EQ(clause.fit, fit);
+  EXPECT_EQ(grid(clause), std::wstring{rows});
+}
+
+TEST(WhereParser, SplitsAClauseIntoRows) {
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L"select * from t where a = 1 and b > 2 order by a", L"[a|=|1|and][b|>|2|]"},
+      {L"where (a = 1 OR b = 2)", L"[(a|=|1|or][b|=|2)|]"},
+      {L"WHERE( (a=1 ) or b<>2\n) \nand c<=3", L"[( (a|=|1 )|or][b|<>|2\n)|and][c|<=|3|]"},
+      {L"where a.x *= b.y and c =* d and e*=\t f", L"*[a.x|=|b.y|and][c|=|d|and]**[e|=|f|]"},
+      {L"where a LIKE 'x %' and b Not In (1, (2))", L"[a|LIKE|'x %'|and][b|Not In|(1, (2))|]"},
+      {L"where a is not null or b >= all (select 1)", L"[a|is not|null|or][b|>= all|(select 1)|]"},
+      {LR"(where a = 'it''s "' and b = "x"" '")", LR"([a|=|'it''s "'|and][b|=|"x"" '"|])"},
+      {L"where a = ':(' and b = f(')', 1) group by a", L"[a|=|':('|and][b|=|f(')', 1)|]"},
+      {L"where order_id = allowed and notes = 1", L"[order_id|=|allowed|and][notes|=|1|]"},
+      {L"where a = 1\r\nand b \n= 2\r\n", L"[a|=|1\r\nand|][b|=|2|]"},
+      {L"select 'it''s where', \"where\", nowhere /* where */ -- where\nwhere a = 1", L"[a|=|1|]"},
+      {L"select a from t where", L""},
+  };
+  for (const auto& [sql, rows] : cases) expect_rows(Fit::whole, sql, rows);
+}
+
+TEST(WhereParser, GivesNothingForWhatRowsCannotRepresent) {
+  for (const wchar_t* sql :
+       {L"", L"select 1", L"select 'where a = 1", L"/* where a = 1", L"where exists (select 1 from u)",
+        L"where not = 1", L"where (a = 1", L"where a = 1)", L"where (a = 1))", L"where () = 1",
+        L"where f(a) = 1", L"where a", L"where = 1", L"where a =", L"where a != 1", L"where a!=1",
+        L"where a = /* note */ 1", L"where a = 1 /* = 2 */", L"where a between 1 and 5"}) {
+    expect_rows(Fit::none, sql, L"");
+  }
+}
+
+TEST(WhereParser, KeepsTheRowsBeforeAnObstacleOnceItHasMetAnOuterJoin) {
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L"where a.x*=b.y", L""},
+      {L"where *= b", L""},
+      {L"where c = 1 and a *=b and d = 2", L"[c|=|1|]"},
+      {L"where a *= b and c = 1 or not d = 2", L"*[a|=|b|and][c|=|1|]"},
+      {L"where (a =* b and c = 1", L"[(a|=|b|and]*[c|=|1|]"},
+  };
+  for (const auto& [sql, rows] : cases) expect_rows(Fit::partial, sql, rows);
+}
+
+// A page between two that cannot be read.
+class GuardedPage {
+ public:
+  GuardedPage() { VirtualAlloc(begin_, page * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE); }
+  ~GuardedPage() { VirtualFree(begin_ - page, 0, MEM_RELEASE); }
+
+  std::wstring_view at_start(std::wstring_view text) { return place(begin_, text); }
+  std::wstring_view at_end(std::wstring_view text) { return place(begin_ + page - text.size(), text); }
+
+ private:
+  static constexpr size_t page = 4096 / sizeof(wchar_t);
+
+  static std::wstring_view place(wchar_t* at, std::wstring_view text) {
+    return {at, text.copy(at, text.size())};
+  }
+
+  wchar_t* begin_ =
+      static_cast<wchar_t*>(VirtualAlloc(nullptr, 3 * page * sizeof(wchar_t), MEM_RESERVE, PAGE_NOACCESS)) +
+      page;
+};
+
+TEST(WhereParser, StaysInsideRandomText) {
+  constexpr std::wstring_view pieces[] = {L"where ",  L"a = 1", L" and ", L" or ",  L"a",     L" ",  L" ",
+                                          L"\n",      L"(",     L")",     L"'",     L"\"",    L"[",  L"*",
+                                          L"=",       L" *= ",  L"<",     L",",     L"/",     L"/*", L"--",
+                                          L" not in", L" is",   L"or",    L"order", L"\xd800"};
+  GuardedPage page;
+  std::mt19937 random{1};
+  size_t rows = 0;
+  for (int round = 0; round < 20'000; ++round) {
+    std::wstring sql = round % 4 ? L"where " : L"";
+    for (size_t left = random() % 12; left > 0; --left) sql += pieces[random() % std::size(pieces)];
+
+    const std::wstring first = grid(parse_clause(page.at_start(sql), L"where"));
+    const ParsedClause second = parse_clause(page.at_end(sql), L"where");
+    ASSERT_EQ(grid(second), first);
+    rows += second.rows.size();
+  }
+  EXPECT_GT(rows, 100u);
+}
+
+// Quadratic work on texts of this length would outlast any time limit.
+TEST(WhereParser, EndsOnLongRepetitiveText) {
+  const auto repeated = [](std::wstring text, std::wstring_view piece) {
+    while (text.size() < 200'000) text += piece;
+    return text;
+  };
+  EXPECT_GT(parse_clause(repeated(L"where ", L"a *= b and "), L"where").rows.size(), 18'000u);
+  for (const wchar_t* piece : {L"(", L"'", L"[", L"/*", L"*", L"\n"}) {
+    EXPECT_EQ(parse_clause(repeated(L"", piece), L"where").fit, Fit::none);
+    EXPECT_EQ(parse_clause(repeated(L"where a", piece), L"where").fit, Fit::none);
+    EXPECT_EQ(parse_clause(repeated(L"where a = f(", piece), L"where").fit, Fit::whole);
+  }
+}
+
+}  // namespace
+}  // namespace tav
