@@ -16,12 +16,15 @@ bool run_statement(TransactionBlock& block, std::wstring_view sql) {
 
 bool read_rows(TransactionBlock& block, std::wstring sql, FailedRows failed, const Query::Columns& columns,
                const std::function<void()>& on_row) {
+  return read_rows(block, Query::language(block, std::move(sql)).failed_rows(failed), columns, on_row);
+}
+
+bool read_rows(TransactionBlock& block, Query query, const Query::Columns& columns,
+               const std::function<void()>& on_row) {
   const WaitCursor waiting;
   clear_outcome(block);
   if (!require(block, block.Connect && block.ConnectionHandle, L"a connection")) return false;
-  return Query::language(block, std::move(sql))
-      .failed_rows(failed)
-      .status(Status::report)
+  return query.status(Status::report)
       .trailing_blanks(TavStringConverter::TrailingBlanks::dropped)
       .for_each_row(columns, on_row)
       .succeeded;

@@ -15,6 +15,9 @@ bool run_statement(TransactionBlock& block, std::wstring_view sql);
 // Texts come without trailing blanks.
 bool read_rows(TransactionBlock& block, std::wstring sql, FailedRows failed, const Query::Columns& columns,
                const std::function<void()>& on_row);
+// The same for a query that has its arguments and its choice for failed rows.
+bool read_rows(TransactionBlock& block, Query query, const Query::Columns& columns,
+               const std::function<void()>& on_row);
 
 // The caption of most error boxes.
 std::wstring administration_caption();

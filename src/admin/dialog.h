@@ -11,6 +11,8 @@
 
 namespace tav {
 
+enum class CheckState { unchecked = BST_UNCHECKED, checked = BST_CHECKED, indeterminate = BST_INDETERMINATE };
+
 // Any control: a label, an edit field, a button or a check box.
 class Control {
  public:
@@ -32,8 +34,10 @@ class Control {
   void set_text(const std::wstring& text) const { set_text(text.c_str()); }
   void limit_text(size_t max_length) const { send(EM_LIMITTEXT, max_length); }
 
-  bool is_checked() const { return send(BM_GETCHECK) == BST_CHECKED; }
-  void check(bool checked) const { send(BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED); }
+  CheckState check_state() const { return static_cast<CheckState>(send(BM_GETCHECK)); }
+  void set_check_state(CheckState state) const { send(BM_SETCHECK, static_cast<WPARAM>(state)); }
+  bool is_checked() const { return check_state() == CheckState::checked; }
+  void check(bool checked) const { set_check_state(checked ? CheckState::checked : CheckState::unchecked); }
 
  private:
   HWND window_;
@@ -55,6 +59,20 @@ class ListBox : public Control {
   void clear() const { send(LB_RESETCONTENT); }
   // Replaces the items, and redraws once.
   void fill(const std::vector<std::wstring>& texts) const;
+  void scroll_to_top() const { send(LB_SETTOPINDEX, 0); }
+
+  // A record that stays with its item when the list sorts itself.
+  void attach(int index, void* record) const {
+    send(LB_SETITEMDATA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(record));
+  }
+  template <class Record>
+  Record* attached(int index) const {
+    return reinterpret_cast<Record*>(send(LB_GETITEMDATA, static_cast<WPARAM>(index)));
+  }
+
+  // For a list with multiple selection.
+  bool is_selected(int index) const { return send(LB_GETSEL, static_cast<WPARAM>(index)) > 0; }
+  void set_selected(int index, bool selected) const { send(LB_SETSEL, selected, index); }
 
   // For a list with a single selection.
   std::optional<int> selection() const;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "admin/accounts.h"
+#include "admin/listed_tables.h"
+#include "admin/table_privileges.h"
 #include "host/dialog_request.h"
 #include "host/secret.h"
 
@@ -36,6 +38,14 @@ struct TavDialogBlock {
   std::wstring GroupName{};
   std::vector<DatabaseUser> Users{};
   DatabaseUser* CurrentUser = nullptr;  // one of Users
+
+  size_t SelectedCount = 0;  // of grantees
+  PrivVector PrivStates{};   // as read, if one grantee is selected
+  bool Dirty = false;        // changes wait to be applied
+  OwnedTables TableList{};
+  TavTableRecord* CurrentTable = nullptr;  // one of TableList
+  ColumnPrivList ColumnPrivs{};
+  ColumnPrivilege ColumnMode{};  // what Column Security edits
 };
 
 // The entry with exactly that name, or null.

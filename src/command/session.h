@@ -34,6 +34,9 @@ class SessionChange {
   // False after a failure, which is in the block. Of several changes, the last is the one undone.
   bool make(std::wstring_view sql, std::wstring undoing_sql);
 
+  // For a change that the caller makes, and that is undone whatever became of it.
+  void end_with(std::wstring undoing_sql) { undoing_sql_ = std::move(undoing_sql); }
+
   // For where the order of statements cannot wait for the end of the scope.
   void undo() noexcept;
 

@@ -2,9 +2,11 @@
 
 #include <array>
 
+#include "admin/command_security.h"
 #include "admin/menu.h"
 #include "admin/painter_connect.h"
 #include "admin/password_dialog.h"
+#include "admin/table_security.h"
 #include "catalog/attribute_readers.h"
 #include "catalog/attribute_scripts.h"
 #include "catalog/creation.h"
@@ -185,6 +187,8 @@ constexpr Route routes[] = {
     {DBI_PAINTER_CONNECT, Tav5_PainterConnect},
     {DBI_ADMIN_MENU, Tav5_BuildAdminMenu},
     {DBI_CHANGE_PASSWORD_DIALOG, change_own_password, Needs::record},
+    {DBI_TABLE_SECURITY_DIALOG, run_table_security, Needs::record},
+    {DBI_COMMAND_SECURITY_DIALOG, run_command_security, Needs::record},
 
     // Administration lists and editors.
 };

@@ -21,7 +21,7 @@ std::vector<std::wstring> DialogUser::selected(int id) const {
   const ListBox list{control(id)};
   std::vector<std::wstring> lines;
   for (int index = 0; index < list.count(); ++index) {
-    if (list.send(LB_GETSEL, static_cast<WPARAM>(index)) > 0) lines.push_back(list.item(index));
+    if (list.is_selected(index)) lines.push_back(list.item(index));
   }
   return lines;
 }
@@ -54,7 +54,7 @@ void DialogUser::choose(int id, const std::wstring& line) const {
   const int index = found - lines.begin();
   const LONG style = GetWindowLongW(list.window(), GWL_STYLE);
   if (style & LBS_MULTIPLESEL) {
-    list.send(LB_SETSEL, !list.send(LB_GETSEL, static_cast<WPARAM>(index)), index);
+    list.set_selected(index, !list.is_selected(index));
   } else {
     list.select(index);
   }
