@@ -1,0 +1,109 @@
+#include "tests/schema/schema_fixture.h"
+
+namespace tav {
+namespace {
+
+using ObjectIds = Schema;
+
+TEST_F(ObjectIds, AreLookedUpByName) {
+  const struct {
+    const wchar_t *name, *owner;
+    int32_t object_id;
+    const char* sql;
+  } cases[] = {
+      {L"it's", L"o'neil", -1, "select object_id('o''neil.it''s')"},
+      {L"orders", L"", -1, "select object_id('orders')"},
+      {L"orders", L" anna", -1, "select object_id('orders')"},
+      {L"it's", L"anna", 42, "select colid from syscolumns where name = 'it''s' and id = 42"},
+      {L"id", L"", 0, "select colid from syscolumns where name = 'id' and id = 0"},
+  };
+  for (const auto& [name, owner, object_id, sql] : cases) {
+    server.on(sql).returns({{7}}).once();
+    EXPECT_THAT(request(DBI_GET_OBJECT_ID, {.sql = name, .owner = owner, .arg2 = object_id}), Answered(7))
+        << sql;
+  }
+  server.on_prefix("select").returns({{nullptr}});
+  EXPECT_THAT(request(DBI_GET_OBJECT_ID), Answered(0));
+}
+
+using Identifiers = Loaded;
+
+TEST_F(Identifiers, AreCheckedWithoutAServer) {
+  for (const wchar_t* name : {L"orders", L"#work", L"_a1#$", L"\u00e4rger"})
+    EXPECT_THAT(request(DBI_CHECK_IDENTIFIER, {.arg2 = name}), Succeeded()) << testing::PrintToString(name);
+  for (const wchar_t* name : {L"", L"1st", L"$a", L"a b", L"@a", L"a@b", L"a.b"}) {
+    EXPECT_THAT(request(DBI_CHECK_IDENTIFIER, {.arg2 = name}), EndedWith(rc::not_found))
+        << testing::PrintToString(name);
+  }
+}
+
+using Databases = Schema;
+
+TEST_F(Databases, AreListedExceptThoseWhoseNameDoesNotFit) {
+  EXPECT_THAT(request(DBI_LIST_DATABASES), Answered(0));
+  expect_call("sp_databases", {});
+
+  Rows rows(20, {std::string(30, 'x'), 1024});
+  rows.insert(rows.begin(), {{"master", 2048}, {std::string(31, 'y'), 1}});
+  server.on("sp_databases").returns(rows).status(0);
+  std::vector<std::wstring> expected(21, std::wstring(30, L'x'));
+  expected[0] = L"master";
+  EXPECT_EQ(names_in(request(DBI_LIST_DATABASES).result), expected);
+  EXPECT_THAT(request(DBI_COMMIT), Succeeded()) << "the notice of the cut is gone";
+}
+
+class WebServices : public Schema {
+ protected:
+  void publish(const Rows& rows) {
+    server
+        .on("select sa1.object, object_name(sa1.object), sa1.char_value, user_name(sa2.object_info1), "
+            "sa1.object_info1, sa2.text_value from sysattributes sa1, sysattributes sa2"
+            " where sa1.class=18 and sa1.char_value!= null  and sa1.object_cinfo = sa2.object_cinfo"
+            " and sa1.object_type='P'  and sa2.object_type='WF'"
+            " order by sa1.object_cinfo, (object_name(sa1.object))desc")
+        .returns(rows);
+  }
+};
+
+TEST_F(WebServices, AreAppendedToTheHostsListOrANewOne) {
+  EXPECT_THAT(request(DBI_LIST_WEB_SERVICES), Answered(0));
+  publish({{8, nullptr, "gone", "dbo", 1, "x"}});
+  const Outcome empty = request(DBI_LIST_WEB_SERVICES);
+  EXPECT_TRUE(empty.result && listed<TavTableRecord>(empty).empty());
+
+  publish({{7, "get_quote", "Quotes", "anna", 3, std::string(2000, 't')}});
+  ZnList* list = transaction.list({make_table(L"orders")});
+  EXPECT_THAT(request(DBI_LIST_WEB_SERVICES, {.arg2 = list}), Answered(list));
+
+  const auto entries = records<TavTableRecord>(list);
+  ASSERT_THAT(names_of(entries), ElementsAre(L"orders", L"get_quote"));
+  const TavTableRecord& service = *entries[1];
+  EXPECT_TRUE(service.ObjectId == 7 && service.WebServiceInfo == 3 && service.IsWebService == 1);
+  EXPECT_STREQ(service.Owner, L"anna");
+  EXPECT_STREQ(service.WebServiceName, L"Quotes");
+  EXPECT_EQ(std::wstring{service.Comment}, std::wstring(1023, L't'));
+}
+
+TEST_F(WebServices, AreAddedAndRemovedByScripts) {
+  const auto script_of = [&](Request code) {
+    host().scripts.clear();
+    EXPECT_THAT(request(code, {.arg2 = L"it's"}), Answered(0));
+    return scripted_statements();
+  };
+  const wchar_t* add = L"exec sp_webservices 'add', 'it''s'";
+  EXPECT_THAT(script_of(DBI_ADD_WEB_SERVICE), ElementsAre(add, L"DBI 71"));
+
+  block.Connect->DelimitIdentifier = true;
+  EXPECT_THAT(script_of(DBI_ADD_WEB_SERVICE),
+              ElementsAre(L"set quoted_identifier off ", add, L"DBI 71", L"set quoted_identifier on "));
+  EXPECT_THAT(script_of(DBI_REMOVE_WEB_SERVICE),
+              ElementsAre(L"exec sp_webservices 'remove', 'it''s'", L"DBI 71"));
+  EXPECT_THAT(sent(), IsEmpty());
+
+  host().script_capacity = 30;
+  EXPECT_THAT(request(DBI_ADD_WEB_SERVICE), Failed(999));
+  EXPECT_EQ(scripted_statements().back(), L"set quoted_identifier on ");
+}
+
+}  // namespace
+}  // namespace tav
