@@ -57,10 +57,14 @@ size_t TavStringConverter::ToNarrowBuffer(std::span<char> buffer, std::wstring_v
 
 size_t TavStringConverter::ToWideBuffer(std::span<wchar_t> buffer, std::string_view text) const {
   text = trimmed(text);
-  if (text.size() >= buffer.size()) return copy_text(buffer, ToWide(text));
+  if (!fits_wide(text, buffer.size())) return copy_text(buffer, ToWide(text));
   const size_t length = widen(buffer, text);
   buffer[length] = L'\0';
   return length;
+}
+
+bool TavStringConverter::fits_wide(std::string_view text, size_t buffer_size) const {
+  return text.size() < buffer_size || widen({}, trimmed(text)) < buffer_size;
 }
 
 NarrowSecret TavStringConverter::to_narrow_secret(std::wstring_view text) const {

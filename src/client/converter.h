@@ -28,6 +28,9 @@ class TavStringConverter {
   size_t ToNarrowBuffer(std::span<char> buffer, std::wstring_view text) const;
   size_t ToWideBuffer(std::span<wchar_t> buffer, std::string_view text) const;
 
+  // Whether the text, widened, fits a buffer of that many characters.
+  bool fits_wide(std::string_view text, size_t buffer_size) const;
+
   // For a password, of which it leaves no other copy.
   NarrowSecret to_narrow_secret(std::wstring_view text) const;
 

@@ -77,6 +77,7 @@ void Command::leave_pending() {
     handle_ = &info.Command;
   }
   if (*this) info.ResultType = type_;
+  info.Row.forget_bindings();
 }
 
 void Command::drop() {

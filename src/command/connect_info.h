@@ -7,6 +7,7 @@
 
 #include "client/client_lib.h"
 #include "client/converter.h"
+#include "command/bound_row.h"
 #include "host/secret.h"
 #include "host/transaction_block.h"
 #include "sql/quoting.h"
@@ -90,6 +91,7 @@ struct PendingStatement {
   bool ReturnStatusWanted = false;
   bool StatusPending = false;  // ReturnStatus waits for the next fetch
   bool StatusDelivered = false;
+  BoundRow Row;
 };
 
 struct ConnectInfo : SharedFields, PendingStatement {

@@ -32,9 +32,11 @@
 #include "exec/blob_write.h"
 #include "exec/datatypes.h"
 #include "exec/date_time.h"
+#include "exec/design_time_fetch.h"
 #include "exec/dynamic_statement.h"
 #include "exec/language_command.h"
 #include "exec/rpc.h"
+#include "exec/run_time_fetch.h"
 #include "host/outcome.h"
 #include "schema/columns.h"
 #include "schema/databases.h"
@@ -110,6 +112,17 @@ constexpr Route routes[] = {
     {DBI_EXECUTE_RPC, Sys2_ExecRpcWithParams, Needs::record},
 
     // Describing and fetching.
+    {DBI_RESULT_COLUMN_COUNT, Sys2_GetResultColumnCount, Needs::record},
+    {DBI_GET_SELECT_INFO, GETSELINFO, Needs::record},
+    {DBI_BIND_SELECT_BUFFER, BINDSELBUFFER, Needs::record},
+    {DBI_RT_FETCH_NEXT, RTFETCHNEXT, Needs::record},
+    {DBI_RT_FETCH_FIRST, [](TransactionBlock& block) { RTCURSORFETCH(block, CS_FIRST); }, Needs::record},
+    {DBI_RT_FETCH_PRIOR, [](TransactionBlock& block) { RTCURSORFETCH(block, CS_PREV); }, Needs::record},
+    {DBI_RT_FETCH_LAST, [](TransactionBlock& block) { RTCURSORFETCH(block, CS_LAST); }, Needs::record},
+    {DBI_SELECT_RESULT_SET, Sys2_SelectResultSet, Needs::record},
+    {DBI_DESCRIBE, DESCRIBE, Needs::record},
+    {DBI_BIND_COLUMNS, Sys2_BindSelectBuffers, Needs::record},
+    {DBI_FETCH_NEXT, FETCHNEXT, Needs::record},
 
     // Text and image values.
     {DBI_READ_BLOB, Sys2_ReadBlob, Needs::record},

@@ -2,10 +2,12 @@
 
 #include <utility>
 
+#include "client/texts.h"
 #include "command/non_select.h"
 #include "command/session.h"
 #include "command/wait.h"
 #include "exec/cursor.h"
+#include "host/borrowed.h"
 #include "host/outcome.h"
 #include "sql/scanning.h"
 
@@ -46,6 +48,33 @@ Take take_next_result_set(TransactionBlock& block, Command& command, CS_INT type
     case CS_CMD_FAIL: return Take::fail_result;
     default: return Take::discard;
   }
+}
+
+// Leaves the wanted result set pending, if the results get that far.
+bool find_result_set(TransactionBlock& block, int32_t number) {
+  const auto count_down = [&](CS_INT type) {
+    if (type == CS_CMD_FAIL) return Take::fail_result;
+    const bool counts = type == CS_ROW_RESULT || type == CS_PARAM_RESULT || type == CS_COMPUTE_RESULT;
+    return counts && --number == 0 ? Take::hold : Take::discard;
+  };
+  const auto keep = [](Command& command, Walk walk) {
+    if (walk == Walk::held) command.leave_pending();
+    return walk == Walk::held;
+  };
+
+  ConnectInfo& info = *block.Connect;
+  if (Command pending = Command::pending(block); pending && number == 1)
+    return keep(pending, pending.resume(count_down));
+
+  if (!require(block, block.SqlText, L"a statement")) return false;
+  {
+    // A statement that was only to be described must not run this time either.
+    const Borrowed format_only{info.FormatOnly, false};
+    Sys2_CloseResults(block);
+  }
+  if (!succeeded(block)) return false;
+  Command command{block};
+  return command.set_language(block.SqlText) && command.send() && keep(command, command.await(count_down));
 }
 
 }  // namespace
@@ -99,6 +128,15 @@ void Sys2_NextResultSet(TransactionBlock& block) {
   if (walk == Walk::ended && succeeded(block)) block.ReturnCode = rc::no_more_results;
 }
 
+void Sys2_SelectResultSet(TransactionBlock& block) {
+  const int32_t number = block.Arg1;
+  if (number >= 1 && block.ConnectionHandle && find_result_set(block, number)) return;
+
+  if (succeeded(block)) Sys2_ReportError(block);
+  close_statement(block);
+  if (succeeded(block)) fail_with_key(block, L"ID_TAV_RESULTSET_NOT_FOUND", {std::to_wstring(number)});
+}
+
 void Sys2_CloseResults(TransactionBlock& block) {
   if (!block.Connect) return;
   if (block.PendingState == Pending::response) return cancel_wait(block);
@@ -107,6 +145,11 @@ void Sys2_CloseResults(TransactionBlock& block) {
   if (info.Command && info.ResultType != CS_END_RESULTS) block.PendingState = Pending::none;
   Sys2_CursorClose(block);
   close_pending(block);
+}
+
+void close_statement(TransactionBlock& block) {
+  const KeepFirstFailure earlier{block};
+  Sys2_CloseResults(block);
 }
 
 }  // namespace tav

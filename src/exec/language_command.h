@@ -14,7 +14,14 @@ void execute_statement(TransactionBlock& block);
 
 void Sys2_NextResultSet(TransactionBlock& block);
 
+// Makes result set Arg1 of SqlText, counted from 1, the current one. For any but the first, the statement is
+// run again.
+void Sys2_SelectResultSet(TransactionBlock& block);
+
 // Cancels the running wait, or closes the pending statement.
 void Sys2_CloseResults(TransactionBlock& block);
+
+// The same in the course of another request, whose first failure it keeps.
+void close_statement(TransactionBlock& block);
 
 }  // namespace tav

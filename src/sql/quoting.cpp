@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/text.h"
 #include "sql/scanning.h"
 
 namespace tav {
@@ -74,14 +75,20 @@ std::wstring object_literal(std::wstring_view owner, std::wstring_view name, Del
 }
 
 std::wstring Sys2_BinaryToHexLiteral(std::span<const std::byte> bytes) {
-  constexpr std::wstring_view digits = L"0123456789abcdef";
-  std::wstring text = L"0x";
-  text.reserve(text.size() + 2 * bytes.size());
-  for (const std::byte byte : bytes) {
-    text += digits[std::to_integer<size_t>(byte) / 16];
-    text += digits[std::to_integer<size_t>(byte) % 16];
-  }
+  std::wstring text(hex_literal_length(bytes.size()), L'\0');
+  copy_hex_literal({text.data(), text.size() + 1}, bytes);
   return text;
+}
+
+void copy_hex_literal(std::span<wchar_t> buffer, std::span<const std::byte> bytes) {
+  constexpr std::wstring_view digits = L"0123456789abcdef";
+  size_t at = copy_text(buffer, L"0x");
+  for (const std::byte byte : bytes) {
+    if (at + 2 >= buffer.size()) return;
+    buffer[at++] = digits[std::to_integer<size_t>(byte) / 16];
+    buffer[at++] = digits[std::to_integer<size_t>(byte) % 16];
+    buffer[at] = L'\0';
+  }
 }
 
 }  // namespace tav

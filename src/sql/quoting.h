@@ -45,5 +45,9 @@ std::wstring object_literal(std::wstring_view owner, std::wstring_view name,
 
 // 0x and two lower-case digits for each byte.
 std::wstring Sys2_BinaryToHexLiteral(std::span<const std::byte> bytes);
+constexpr size_t hex_literal_length(size_t bytes) { return 2 + 2 * bytes; }
+
+// The same into a buffer: as many whole bytes as fit, and a terminator.
+void copy_hex_literal(std::span<wchar_t> buffer, std::span<const std::byte> bytes);
 
 }  // namespace tav

@@ -1,0 +1,46 @@
+// Where the client library puts the rows that the host fetches. It is never given an address of the host's,
+// so the host may size, replace and free its buffers as it likes.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "client/open_client.h"
+
+namespace tav {
+
+// The form in which a column is asked for.
+struct ColumnForm {
+  CS_INT datatype;
+  size_t size;  // bytes, a terminator included
+  CS_INT format = CS_FMT_UNUSED;
+
+  bool operator==(const ColumnForm&) const = default;
+};
+
+struct BoundColumn {
+  explicit BoundColumn(ColumnForm form)
+      : form(form), bytes(std::make_unique_for_overwrite<std::byte[]>(form.size)) {}
+
+  ColumnForm form;
+  std::unique_ptr<std::byte[]> bytes;
+  CS_INT length = 0;  // of the value fetched last, a terminator included
+  CS_SMALLINT indicator = 0;
+  bool is_bound = false;  // to the current result
+};
+
+// A column's memory lasts until another is bound in its place, or the command has been dropped.
+struct BoundRow {
+  std::vector<std::unique_ptr<BoundColumn>> columns;
+  bool follows_status = false;  // the host's column list begins with the return status
+
+  // Each result is bound anew.
+  void forget_bindings() {
+    for (const auto& column : columns) {
+      if (column) column->is_bound = false;
+    }
+    follows_status = false;
+  }
+};
+
+}  // namespace tav

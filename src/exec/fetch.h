@@ -1,0 +1,39 @@
+// What the run-time and the design-time fetch have in common: the outcome of a row, and what follows the
+// last.
+#pragma once
+
+#include <string_view>
+
+#include "exec/host_variable.h"
+#include "host/outcome.h"
+
+namespace tav {
+
+// Without a pending command, ends the request with that code and a text that names the operation.
+bool require_command(TransactionBlock& block, std::wstring_view operation, int32_t code);
+
+// The pending statement stands at a result whose rows can be bound and fetched.
+bool is_at_rows(const ConnectInfo& info);
+
+// The statement asked for its return status, and has no rows left.
+bool is_at_status(const ConnectInfo& info);
+
+// The return status has arrived, and a fetch has yet to deliver it.
+inline bool is_status_due(const ConnectInfo& info) { return info.StatusPending && !info.StatusDelivered; }
+
+// Whether a fetch that answered `code` brought a row. If not, it has failed and the statement is closed.
+bool brought_row(TransactionBlock& block, CS_RETCODE code);
+
+// Has `deliver`, which tells whether every value arrived whole, hand such a row to the host.
+bool take_row(TransactionBlock& block, CS_RETCODE code, auto&& deliver) {
+  if (!brought_row(block, code)) return false;
+  const bool is_whole = deliver() && code == CS_SUCCEED;
+  if (!is_whole && succeeded(block)) block.ReturnCode = rc::row_error;
+  return true;
+}
+
+// Answers that there are no more rows, after moving on to the next result set if the rows have just ended.
+// A statement that has nothing left for the host is closed.
+void end_rows(TransactionBlock& block, FetchPath path);
+
+}  // namespace tav

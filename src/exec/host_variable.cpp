@@ -1,0 +1,320 @@
+#include "exec/host_variable.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <utility>
+
+#include "client/texts.h"
+#include "exec/date_time.h"
+#include "host/outcome.h"
+#include "host/pool.h"
+
+namespace tav {
+namespace {
+
+constexpr size_t number_text_size = 100;
+constexpr ColumnForm number_text{CS_CHAR_TYPE, number_text_size, CS_FMT_NULLTERM};
+constexpr ColumnForm floating{CS_FLOAT_TYPE, sizeof(double)};
+constexpr ColumnForm date_and_time{CS_DATETIME_TYPE, sizeof(CS_DATETIME)};
+constexpr ColumnForm small_integer{CS_SMALLINT_TYPE, sizeof(int16_t)};
+constexpr ColumnForm integer{CS_INT_TYPE, sizeof(int32_t)};
+
+constexpr size_t timestamp_size = 8;
+constexpr size_t timestamp_room = 62;  // of a longer binary value, the first bytes are taken
+
+ColumnForm decimal_form(TypeId server_type) {
+  switch (server_type) {
+    case TypeId::Money: return {CS_MONEY_TYPE, sizeof(CS_MONEY)};
+    case TypeId::SmallMoney: return {CS_MONEY4_TYPE, sizeof(int32_t)};
+    case TypeId::Float: return floating;
+    default: return number_text;
+  }
+}
+
+ColumnForm text_form(const ConnectInfo& info, const HostVariable& variable) {
+  const size_t characters = std::max<size_t>(variable.size / sizeof(wchar_t), 1);
+  switch (variable.server_type) {
+    case TypeId::Binary:
+    case TypeId::VarBinary: return {CS_BINARY_TYPE, characters};
+    case TypeId::UniChar:
+    case TypeId::UniVarChar: return {CS_UNICHAR_TYPE, characters * sizeof(wchar_t), CS_FMT_NULLTERM};
+    case TypeId::UniText: return {CS_UNITEXT_TYPE, characters * sizeof(wchar_t), CS_FMT_NULLTERM};
+    default: break;
+  }
+  // A character may take more bytes on its way than it does in the variable.
+  const uint64_t bytes = uint64_t{characters} * static_cast<uint64_t>(info.CharsetFactor);
+  const auto size = static_cast<size_t>(std::min<uint64_t>(bytes, INT32_MAX));
+  return {CS_CHAR_TYPE, std::max(size, variable.size), CS_FMT_NULLTERM};
+}
+
+ColumnForm form_for(const ConnectInfo& info, const HostVariable& variable) {
+  using enum ZnHostType;
+  const bool at_run_time = variable.path == FetchPath::run_time;
+  switch (variable.type) {
+    case Double:
+    case Real:
+      return info.DecimalPoint == ',' && variable.server_type == TypeId::Decimal ? number_text : floating;
+    case Decimal:
+    case Money: return decimal_form(variable.server_type);
+    case Bit: return at_run_time ? small_integer : text_form(info, variable);
+    case TinyInt: return at_run_time ? small_integer : ColumnForm{CS_TINYINT_TYPE, sizeof(uint8_t)};
+    case SmallInt: return small_integer;
+    case Int:
+    case Long: return integer;
+    case BigInt: return {CS_BIGINT_TYPE, sizeof(int64_t)};
+    case UnsignedSmallInt:
+      return info.has_unsigned_types() ? ColumnForm{CS_USMALLINT_TYPE, sizeof(uint16_t)} : small_integer;
+    case UnsignedInt: return info.has_unsigned_types() ? ColumnForm{CS_UINT_TYPE, sizeof(uint32_t)} : integer;
+    case UnsignedBigInt: return {CS_UBIGINT_TYPE, sizeof(uint64_t)};
+    case Date: return info.has_date_types() ? ColumnForm{CS_DATE_TYPE, sizeof(CS_DATE)} : date_and_time;
+    case Time: return info.has_date_types() ? ColumnForm{CS_TIME_TYPE, sizeof(CS_TIME)} : date_and_time;
+    case DateTime:
+      return variable.server_type == TypeId::SmallDateTime
+                 ? ColumnForm{CS_DATETIME4_TYPE, sizeof(CS_DATETIME4)}
+                 : date_and_time;
+    case Timestamp: return {CS_BINARY_TYPE, timestamp_room};
+    case LongBinary: return {CS_IMAGE_TYPE, std::max(variable.size, sizeof(ZnBlob) + 1) - sizeof(ZnBlob)};
+    default: return text_form(info, variable);
+  }
+}
+
+template <class Value>
+Value value_of(const BoundColumn& column) {
+  Value value;
+  std::memcpy(&value, column.bytes.get(), sizeof value);
+  return value;
+}
+
+std::span<const std::byte> bytes_of(const BoundColumn& column) {
+  return {column.bytes.get(), std::min(static_cast<size_t>(column.length), column.form.size)};
+}
+
+template <class Char>
+std::basic_string_view<Char> text_in(const BoundColumn& column) {
+  const std::basic_string_view room{reinterpret_cast<const Char*>(column.bytes.get()),
+                                    column.form.size / sizeof(Char) - 1};
+  return room.substr(0, room.find(Char{}));
+}
+
+std::span<wchar_t> wide_buffer(const HostVariable& variable) {
+  return {static_cast<wchar_t*>(variable.data), variable.size / sizeof(wchar_t)};
+}
+
+bool mark_cut(const HostVariable& variable, int32_t mark) {
+  *variable.indicator = std::max(mark, 1);
+  return false;
+}
+
+bool mark_cut(const HostVariable& variable) { return mark_cut(variable, variable.length); }
+
+// A value of fixed size arrives whole or not at all.
+bool put_bytes(const HostVariable& variable, const void* bytes, size_t size) {
+  if (size > variable.size) return mark_cut(variable);
+  std::memcpy(variable.data, bytes, size);
+  return true;
+}
+
+bool put(const HostVariable& variable, const auto& value) {
+  return put_bytes(variable, &value, sizeof value);
+}
+
+template <class Value>
+bool put(const HostVariable& variable, const std::optional<Value>& value) {
+  return value && put(variable, *value);
+}
+
+template <class Floating>
+bool put_floating(const HostVariable& variable, const BoundColumn& column) {
+  if (column.form == floating) return put(variable, static_cast<Floating>(value_of<double>(column)));
+  const std::string_view text = text_in<char>(column);
+  double number = 0;
+  if (std::from_chars(text.data(), text.data() + text.size(), number).ec != std::errc{})
+    return mark_cut(variable);
+  return put(variable, static_cast<Floating>(number));
+}
+
+ZnDecimal Sys2_MoneyToDecimal(int64_t ten_thousandths) {
+  constexpr uint16_t built_by_driver = 0x0200;
+  constexpr int32_t money_scale = 4;
+  const auto bits = static_cast<uint64_t>(ten_thousandths);
+  ZnDecimal decimal{ten_thousandths < 0 ? 0 - bits : bits, {}, built_by_driver};
+  ZnShrDecimalSetScale(&decimal, money_scale);
+  if (ten_thousandths < 0) ZnShrDecimalSetSign(&decimal, TRUE);
+  return decimal;
+}
+
+std::optional<ZnDecimal> decimal_of(TransactionBlock& block, double number) {
+  constexpr int decimals = 6;
+  char text[number_text_size];
+  const auto [end, error] = std::to_chars(text, std::end(text), number, std::chars_format::fixed, decimals);
+  return parse_decimal(block, {text, error == std::errc{} ? end : text});
+}
+
+std::optional<ZnDecimal> decimal_of(TransactionBlock& block, const BoundColumn& column) {
+  switch (column.form.datatype) {
+    case CS_MONEY_TYPE: {
+      const auto [high, low] = value_of<CS_MONEY>(column);
+      return Sys2_MoneyToDecimal(int64_t{high} << 32 | low);
+    }
+    case CS_MONEY4_TYPE: return Sys2_MoneyToDecimal(value_of<int32_t>(column));
+    case CS_FLOAT_TYPE: return decimal_of(block, value_of<double>(column));
+    default: return parse_decimal(block, text_in<char>(column));
+  }
+}
+
+bool put_hex(const HostVariable& variable, std::span<const std::byte> bytes) {
+  const std::span buffer = wide_buffer(variable);
+  copy_hex_literal(buffer, bytes);
+  return hex_literal_length(bytes.size()) < buffer.size() || mark_cut(variable);
+}
+
+// The server may leave out the zeros at its end.
+bool put_timestamp(const HostVariable& variable, std::span<const std::byte> bytes) {
+  std::array<std::byte, timestamp_size> timestamp{};
+  std::copy_n(bytes.begin(), std::min(bytes.size(), timestamp.size()), timestamp.begin());
+  return put_hex(variable, timestamp);
+}
+
+bool put_blob(const HostVariable& variable, const BoundColumn& column) {
+  if (variable.size < sizeof(ZnBlob)) return mark_cut(variable);
+  const std::span bytes = bytes_of(column);
+  const size_t kept = std::min(bytes.size(), variable.size - sizeof(ZnBlob));
+  auto* blob = static_cast<ZnBlob*>(variable.data);
+  blob->Length = static_cast<int32_t>(kept);
+  std::memcpy(blob->Data(), bytes.data(), kept);
+  return (column.indicator == 0 && kept == bytes.size()) || mark_cut(variable, blob->Length);
+}
+
+bool put_narrow(const TransactionBlock& block, const HostVariable& variable, const BoundColumn& column) {
+  if (variable.size == 0) return mark_cut(variable);
+  std::string_view text = text_in<char>(column);
+  const bool is_whole = column.indicator == 0 && text.size() < variable.size;
+  if (!is_whole) text = converter_of(block).whole_characters(text.substr(0, variable.size - 1));
+  auto* buffer = static_cast<char*>(variable.data);
+  buffer[text.copy(buffer, text.size())] = '\0';
+  return is_whole || mark_cut(variable);
+}
+
+bool put_wide(const HostVariable& variable, const BoundColumn& column) {
+  std::wstring_view text = text_in<wchar_t>(column);
+  if (column.indicator != 0 && !text.empty() && IS_HIGH_SURROGATE(text.back())) text.remove_suffix(1);
+  const std::span buffer = wide_buffer(variable);
+  copy_text(buffer, text);
+  return (column.indicator == 0 && !buffer.empty()) || mark_cut(variable);
+}
+
+// The host takes a cut text to be still narrow.
+bool put_widened(TransactionBlock& block, HostVariable& variable, const BoundColumn& column) {
+  if (column.indicator != 0) return put_narrow(block, variable, column);
+
+  using enum TavStringConverter::TrailingBlanks;
+  const TavStringConverter converter = converter_of(block, block.Connect->TrimSpaces ? dropped : kept);
+  const std::string_view text = text_in<char>(column);
+  if (const std::span buffer = wide_buffer(variable); converter.fits_wide(text, buffer.size())) {
+    converter.ToWideBuffer(buffer, text);
+  } else if (variable.path == FetchPath::run_time) {
+    pool_free(block.Pool, std::exchange(variable.data, pool_text(block.Pool, converter.ToWide(text))));
+  } else {
+    put_narrow(block, variable, column);
+    return mark_cut(variable);
+  }
+  return true;
+}
+
+bool put_string(TransactionBlock& block, HostVariable& variable, const BoundColumn& column) {
+  if (column.form.datatype == CS_BINARY_TYPE) return put_hex(variable, bytes_of(column));
+
+  const bool is_narrow = column.form.datatype == CS_CHAR_TYPE;
+  if (is_narrow && !is_string_type(variable.type)) return put_narrow(block, variable, column);
+
+  if (!(is_narrow ? put_widened(block, variable, column) : put_wide(variable, column))) return false;
+  if (block.Connect->TrimSpaces) ZnShrTrimBlanks(static_cast<wchar_t*>(variable.data), Trim::trailing);
+  return true;
+}
+
+bool convert(TransactionBlock& block, HostVariable& variable, const BoundColumn& column) {
+  using enum ZnHostType;
+  if (variable.type == LongBinary) return put_blob(variable, column);
+
+  // In a row that failed, the memory of a column that got no value still holds an earlier row's.
+  const bool is_binary = column.form.datatype == CS_BINARY_TYPE;
+  if (column.length == 0 && !is_binary) return mark_cut(variable);
+
+  const bool is_cut = column.indicator != 0;
+  switch (variable.type) {
+    case Double: return is_cut ? mark_cut(variable) : put_floating<double>(variable, column);
+    case Real: return is_cut ? mark_cut(variable) : put_floating<float>(variable, column);
+    case Decimal:
+    case Money: return is_cut ? mark_cut(variable) : put(variable, decimal_of(block, column));
+    case Date:
+    case Time:
+    case DateTime: return put(variable, Sys2_CrackDateTime(block, column.bytes.get(), column.form.datatype));
+    case Timestamp: return put_timestamp(variable, bytes_of(column));
+    default:
+      if (is_binary || column.form.format == CS_FMT_NULLTERM) return put_string(block, variable, column);
+      return put_bytes(variable, column.bytes.get(), column.form.size);
+  }
+}
+
+bool has_buffers(TransactionBlock& block, const HostVariable& variable) {
+  return require(block, variable.indicator && (variable.data || variable.size == 0),
+                 L"a buffer and an indicator for each column");
+}
+
+}  // namespace
+
+bool bind_variable(TransactionBlock& block, Command& command, size_t index, const HostVariable& variable) {
+  if (!has_buffers(block, variable)) return false;
+  auto& columns = block.Connect->Row.columns;
+  const ColumnForm form = form_for(*block.Connect, variable);
+  if (index >= columns.size()) columns.resize(index + 1);
+  if (columns[index] && columns[index]->is_bound && columns[index]->form == form) return true;
+
+  // The old memory stays until the client library has let go of it.
+  auto column = std::make_unique<BoundColumn>(form);
+  const CS_DATAFMT format = data_format(form.datatype, form.size, form.format);
+  column->is_bound = command.call(client().ct_bind, static_cast<CS_INT>(index + 1), &format,
+                                  column->bytes.get(), &column->length, &column->indicator);
+  if (!column->is_bound) return false;
+  columns[index] = std::move(column);
+  return true;
+}
+
+bool deliver_column(TransactionBlock& block, size_t index, HostVariable& variable) {
+  BoundColumn& column = *block.Connect->Row.columns[index];
+  const bool is_null = column.indicator == CS_NULLDATA;
+  *variable.indicator = is_null ? CS_NULLDATA : 0;
+  const bool is_whole = is_null || convert(block, variable, column);
+  column.length = column.indicator = 0;
+  return is_whole;
+}
+
+bool deliver_status(TransactionBlock& block, const HostVariable& variable) {
+  if (!has_buffers(block, variable)) return false;
+  ConnectInfo& info = *block.Connect;
+  if (!std::exchange(info.StatusPending, false)) {
+    if (!info.StatusDelivered) *variable.indicator = CS_NULLDATA;
+    return true;
+  }
+  info.StatusDelivered = true;
+  *variable.indicator = 0;
+  if (variable.type == ZnHostType::Double) return put(variable, static_cast<double>(info.ReturnStatus));
+  const bool takes_integer = variable.path == FetchPath::run_time || variable.type == ZnHostType::Int ||
+                             variable.type == ZnHostType::Long;
+  return !takes_integer || put(variable, info.ReturnStatus);
+}
+
+std::optional<ZnDecimal> parse_decimal(TransactionBlock& block, std::string_view text) {
+  // A number is plain ASCII in every character set.
+  wchar_t wide[number_text_size];
+  if (text.size() < std::size(wide)) {
+    *std::ranges::copy(text, wide).out = L'\0';
+    if (ZnDecimal decimal{}; ZnShrTextToDecimal(&decimal, wide)) return decimal;
+  }
+  fail_with_key(block, L"TAV_DEC_CVTERR");
+  return std::nullopt;
+}
+
+}  // namespace tav

@@ -1,0 +1,44 @@
+// How one column of a result gets into a variable of the host: the form in which the client library is asked
+// for it, and its conversion from there. Nothing is allocated for a value that fits its variable.
+#pragma once
+
+#include "command/command.h"
+#include "host/values.h"
+
+namespace tav {
+
+// Applications fetch at run time, into TavSelectColumn; the host's tools at design time, into
+// TavColumnRecord.
+enum class FetchPath { run_time, design_time };
+
+constexpr bool is_decimal_type(ZnHostType type) {
+  return type == ZnHostType::Decimal || type == ZnHostType::Money;
+}
+
+constexpr bool is_string_type(ZnHostType type) {
+  return type == ZnHostType::Char || type == ZnHostType::VarChar || type == ZnHostType::LongText;
+}
+
+struct HostVariable {
+  FetchPath path;
+  ZnHostType type;
+  TypeId server_type;  // where the describe knows it
+  void* data;          // at run time a pool block, which a longer text replaces
+  size_t size;         // bytes at data
+  int32_t length;      // the size in the host's own unit, by which the indicator marks a cut
+  int32_t* indicator;
+};
+
+// Binds column `index` of the current result, counted from 0, unless it is bound in that form already. False
+// after a failure, which is in the block.
+bool bind_variable(TransactionBlock& block, Command& command, size_t index, const HostVariable& variable);
+
+// Both fill the variable and its indicator, and tell whether the value arrived uncut. A conversion that fails
+// is in the block.
+bool deliver_column(TransactionBlock& block, size_t index, HostVariable& variable);
+bool deliver_status(TransactionBlock& block, const HostVariable& variable);
+
+// Nothing for a text that the host cannot hold as a decimal, and then the request has failed.
+std::optional<ZnDecimal> parse_decimal(TransactionBlock& block, std::string_view text);
+
+}  // namespace tav

@@ -1,0 +1,152 @@
+#include "exec/run_time_fetch.h"
+
+#include <algorithm>
+#include <span>
+
+#include "client/texts.h"
+#include "exec/describe.h"
+#include "exec/fetch.h"
+
+namespace tav {
+namespace {
+
+// The host's array. Once a procedure's rows are through, its first element is for the return status.
+struct SelectList {
+  TavSelectColumn* status = nullptr;
+  std::span<TavSelectColumn> columns;
+};
+
+bool has_status_element(const ConnectInfo& info) {
+  return is_at_status(info) || (info.ReturnStatusWanted && info.ResultType == CS_PARAM_RESULT);
+}
+
+SelectList select_list(const TransactionBlock& block) {
+  if (block.SelectColumnCount <= 0) return {};
+  const std::span all{block.SelectColumns, static_cast<size_t>(block.SelectColumnCount)};
+  return has_status_element(*block.Connect) ? SelectList{&all[0], all.subspan(1)} : SelectList{nullptr, all};
+}
+
+bool is_ready(TransactionBlock& block, std::wstring_view operation, int32_t code_without_command) {
+  return require_command(block, operation, code_without_command) &&
+         require(block, block.SelectColumns || block.SelectColumnCount <= 0, L"a select list");
+}
+
+HostVariable variable_of(const TavSelectColumn& column) {
+  return {.path = FetchPath::run_time,
+          .type = column.HostType,
+          .server_type = column.SubType,
+          .data = column.Data,
+          .size = static_cast<size_t>(std::max(column.Length, 0)),
+          .length = column.Length,
+          .indicator = column.Indicator};
+}
+
+bool learn_sub_type(Command& command, size_t index, TavSelectColumn& column) {
+  if (!is_decimal_type(column.HostType) || column.SubType != TypeId::None) return true;
+  const std::optional<CS_DATAFMT> format = format_of_column(command, index);
+  if (!format) return false;
+  const DecimalSource source = decimal_source(*format);
+  column.SubType = source.id;
+  column.Scale = source.scale;
+  return true;
+}
+
+// A fetch does this too: a new result has lost the bindings that the host takes to be still there.
+bool bind_columns(TransactionBlock& block, Command& command) {
+  const std::span columns = select_list(block).columns;
+  for (size_t index = 0; index < columns.size(); ++index) {
+    TavSelectColumn& column = columns[index];
+    if (!learn_sub_type(command, index, column) || !bind_variable(block, command, index, variable_of(column)))
+      return false;
+    column.BoundHostType = column.HostType;
+  }
+  return true;
+}
+
+bool Sys2_ConvertFetchedRow(TransactionBlock& block) {
+  const auto [status, columns] = select_list(block);
+  bool is_whole = !status || deliver_status(block, variable_of(*status));
+  if (!is_at_rows(*block.Connect)) return is_whole;
+
+  for (size_t index = 0; index < columns.size(); ++index) {
+    HostVariable variable = variable_of(columns[index]);
+    is_whole &= deliver_column(block, index, variable);
+    columns[index].Data = variable.data;
+  }
+  return is_whole;
+}
+
+void deliver_row(TransactionBlock& block, CS_RETCODE code) {
+  if (take_row(block, code, [&] { return Sys2_ConvertFetchedRow(block); })) block.Connect->RowsAffected = 1;
+}
+
+}  // namespace
+
+void Sys2_GetResultColumnCount(TransactionBlock& block) {
+  const ConnectInfo& info = *block.Connect;
+  Command command = Command::pending(block);
+  if (!command) return;
+  const std::optional<size_t> count = is_at_rows(info) ? count_columns(command) : 0;
+  if (!count) return;
+
+  block.Result = *count + (has_status_element(info) ? 1 : 0);
+  if (info.ResultType == CS_PARAM_RESULT && block.ExtendedMode) block.Arg6 = block.Result.number();
+}
+
+void GETSELINFO(TransactionBlock& block) {
+  if (!is_ready(block, L"GETSELINFO", rc::failure)) return;
+  const auto [status, columns] = select_list(block);
+  if (status) {
+    status->HostType = ZnHostType::Int;
+    status->Length = sizeof(int32_t);
+  }
+  Command command = Command::pending(block);
+  for (size_t index = 0; index < columns.size(); ++index) {
+    if (const auto format = format_of_column(command, index))
+      describe_type(*block.Connect, *format, columns[index]);
+  }
+}
+
+void BINDSELBUFFER(TransactionBlock& block) {
+  if (!is_ready(block, L"BINDSELBUFFER", rc::failure)) return;
+  Command command = Command::pending(block);
+  if (is_at_rows(*block.Connect)) bind_columns(block, command);
+  block.Connect->NextResultReady = false;
+}
+
+void RTFETCHNEXT(TransactionBlock& block) {
+  const ConnectInfo& info = *block.Connect;
+  if (info.ScrollCursorOpen) return RTCURSORFETCH(block, CS_NEXT);
+  if (!is_ready(block, L"RTFETCHNEXT", rc::not_found)) return;
+
+  if (is_at_rows(info)) {
+    Command command = Command::pending(block);
+    if (!bind_columns(block, command)) return;
+    if (const CS_RETCODE code = command.fetch(); code != CS_END_DATA) return deliver_row(block, code);
+  } else if (is_status_due(info)) {
+    if (require(block, select_list(block).status, L"a place for the return status"))
+      deliver_row(block, CS_SUCCEED);
+    return;
+  }
+  end_rows(block, FetchPath::run_time);
+}
+
+void RTCURSORFETCH(TransactionBlock& block, CS_INT direction) {
+  if (!is_ready(block, L"RTCURSORFETCH", rc::not_found)) return;
+  ConnectInfo& info = *block.Connect;
+  if (!info.ScrollCursorOpen || !client().ct_scroll_fetch)
+    return fail_with_key(block, L"IDS_CS_INVALID_CURSOR_OPERATION");
+
+  Command command = Command::pending(block);
+  if (!bind_columns(block, command)) return;
+  CS_INT rows = 0;
+  switch (const CS_RETCODE code =
+              client().ct_scroll_fetch(command.handle(), direction, CS_UNUSED, CS_TRUE, &rows)) {
+    case CS_CURSOR_BEFORE_FIRST:
+    case CS_CURSOR_AFTER_LAST: block.ReturnCode = rc::not_found; break;
+    case CS_SCROLL_CURSOR_ENDS: info.ScrollCursorOpen = false; break;
+    default: deliver_row(block, code);
+  }
+}
+
+}  // namespace tav
