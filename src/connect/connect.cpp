@@ -116,9 +116,8 @@ bool make_ready(TransactionBlock& block, HWND owner) {
   OptionalSteps steps{block};
   if (block.RequestCode == DBI_PAINTER_CONNECT) {
     if (block.ReturnCode == no_charset_conversion) block.ReturnCode = rc::ok;
-    // The painter deals with any other message itself, but never gets a connection that is less safe than
-    // asked.
-    if (!succeeded(block)) return !info.SecRequested || Sys2_VerifySecurity(block);
+    // The painter shows any other message, and closes the connection itself.
+    if (!succeeded(block)) return true;
     if (info.UTF8 && !Sys2_CheckUnicodeServerConfig(block, owner)) return false;
   } else {
     steps.note(has_date_order);

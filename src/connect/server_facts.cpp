@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <clocale>
-#include <cstring>
 
 #include "client/texts.h"
 #include "command/query.h"
@@ -216,7 +215,7 @@ void Sys2_GetServerDate(TransactionBlock& block) {
   });
   if (!now || !succeeded(block)) return;
   if (const std::optional<ZnDateTime> cracked = Sys2_CrackDateTime(block, &*now, CS_DATETIME_TYPE)) {
-    std::memcpy(answer, &*cracked, offsetof(ZnDateTime, host_00b));
+    store_date_time(answer, *cracked);
     block.Result = answer;
   }
 }

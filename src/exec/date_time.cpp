@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "command/connect_info.h"
 #include "command/report.h"
@@ -63,6 +64,10 @@ std::optional<ZnDateTime> Sys2_CrackDateTime(TransactionBlock& block, const void
     cracked.Microsecond = parts.datemsecond * 1000;
   }
   return cracked;
+}
+
+void store_date_time(void* host_value, const ZnDateTime& value) {
+  std::memcpy(host_value, &value, offsetof(ZnDateTime, host_00b));
 }
 
 CS_DATETIME Sys2_HostToCsDateTime(const ZnDateTime& value) {

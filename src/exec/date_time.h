@@ -15,6 +15,9 @@ constexpr int host_base_year = 1900;
 // failure, which is then in the block.
 std::optional<ZnDateTime> Sys2_CrackDateTime(TransactionBlock& block, const void* value, CS_INT datatype);
 
+// Into a value of the host, whose last byte is the host's own.
+void store_date_time(void* host_value, const ZnDateTime& value);
+
 // Times are rounded to the nearest tick. Where that is the end of the day, a date-time moves on to the next
 // midnight, and a time alone stays at the last tick.
 CS_DATETIME Sys2_HostToCsDateTime(const ZnDateTime& value);

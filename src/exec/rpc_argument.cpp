@@ -233,7 +233,7 @@ bool RpcArgument::deliver_decimal_text() {
 
 bool RpcArgument::deliver_moment() {
   const std::optional<ZnDateTime> value = Sys2_CrackDateTime(block_, buffer_.data(), format_.datatype);
-  if (value) *static_cast<ZnDateTime*>(record_.Value) = *value;
+  if (value) store_date_time(record_.Value, *value);
   return value.has_value();
 }
 

@@ -213,6 +213,17 @@ TEST_F(ExpiredPassword, IsChangedInTheMiddleOfTheConnect) {
   EXPECT_STREQ(block.LoginPassword, L"fresh");
 }
 
+TEST_F(ExpiredPassword, DoesNotCostTheDateOrderWhenTheFirstQueryMeetsIt) {
+  server.accept_logins();
+  server.on("select @@langid").fails(7742, "expired").once();
+  server.on_prefix("select dateformat").returns({{"dmy"}});
+  expect_dialog(*this, [](DialogUser dialog) { enter_password(dialog, L"fresh"); });
+  ASSERT_THAT(transaction.connect(L"PWDialog=1"), Succeeded());
+
+  const ZnDateTime christmas{0, 124, 11, 25, ZnDateTime::no_time, 0, 0, {}};
+  EXPECT_STREQ(request(DBI_DATETIME_LITERAL, {.arg2 = &christmas}).result.text(), L"'25-12-2024'");
+}
+
 TEST_F(ExpiredPassword, FailsTheConnectWhenTheUserCancels) {
   expect_dialog(*this, [](DialogUser dialog) { dialog.click(IDCANCEL); });
   EXPECT_THAT(transaction.connect(L"PWDialog=1"), Failed(4022, L"expired"));

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "command/connect_info.h"
+#include "host/dialog_request.h"
 #include "tests/support/fixture.h"
 
 namespace tav {
@@ -255,6 +256,13 @@ TEST_F(Connecting, KeepsTheFirstFailureOfTheSessionsSetUpAndTheConnection) {
   EXPECT_THAT(request(DBI_COMMIT), Succeeded());
 }
 
+TEST_F(Connecting, GivesAMessageFromTheLoginUnlessALaterStatementSucceeds) {
+  server.accept_logins({{2415, 16, "no conversion"}});
+  EXPECT_THAT(transaction.connect(L"Release=11"), Failed(2415, L"no conversion"));
+  EXPECT_THAT(request(DBI_COMMIT), Succeeded());
+  connect(L"Release=15");
+}
+
 TEST_F(Connecting, FailsWithTheServersMessageWhenThePasswordHasExpired) {
   server.accept_logins({{4022, 14, "Expired."}});
   EXPECT_THAT(transaction.connect(), Failed(4022, L"Expired."));
@@ -321,6 +329,54 @@ TEST_F(Connecting, KeepsTheMessagesOfFourThreadsApart) {
   };
   std::vector<std::jthread> threads;
   for (int i = 0; i < thread_count; ++i) threads.emplace_back(work, 20001 + i);
+}
+
+class ConnectingForThePainter : public Connecting {
+ protected:
+  Outcome connect_painter(std::wstring_view dbparm = L"") {
+    request(DBI_DISCONNECT);
+    transaction.set(&TransactionBlock::DBParmText, dbparm);
+    block.CatalogUnavailable = true;
+    return request(DBI_PAINTER_CONNECT, {.arg2 = &dialog_request_});
+  }
+
+  void configure(int converts, int charset) {
+    server.on("sp_configure").computes([=](const standin::Command& command, ScriptedAnswer& answer) {
+      const std::map<std::string, int> values{{"enable unicode conversions", converts},
+                                              {"default character set id", charset}};
+      const auto found = values.find(*command.parameters.at(0).value.get_if<std::string>());
+      answer.returns({{"name", 0, 0, found == values.end() ? Value{} : found->second}}).status(0);
+    });
+  }
+
+ private:
+  TavDialogRequest dialog_request_{};
+};
+
+TEST_F(ConnectingForThePainter, ShowsWarningsAndPassesOverAMissingConversion) {
+  server.accept_logins({{11218, 10, "Noted."}});
+  server.on("select @@langid").fails(2415, "no conversion");
+  EXPECT_THAT(connect_painter(), Succeeded());
+  EXPECT_THAT(windows.boxes, ElementsAre(Field(&ShownBox::text, L"Noted.")));
+  EXPECT_THAT(request(DBI_TYPE_COUNT), Answered(49));
+  EXPECT_THAT(request(DBI_SHOW_TEMP_TABLES), Answered(1));
+}
+
+TEST_F(ConnectingForThePainter, NeedsAServerThatCanSpeakUtf8) {
+  configure(1, 1);
+  EXPECT_THAT(connect_painter(L"UTF8=1"), Succeeded());
+  configure(0, 190);
+  EXPECT_THAT(connect_painter(L"UTF8=1"), Succeeded());
+  configure(0, 1);
+  EXPECT_THAT(connect_painter(), Succeeded());
+
+  EXPECT_THAT(connect_painter(L"UTF8=1"), Failed(rc::failure, resource_text(L"IDS_CONNECTION_FAILED")));
+  expect_nothing_left();
+  server.on("sp_configure").says({{17410, 16, "no such option"}}).status(1);
+  EXPECT_THAT(connect_painter(L"UTF8=1"), Failed(17410));
+  expect_nothing_left();
+  EXPECT_THAT(windows.boxes,
+              ElementsAre(ShownBox{resource_text(L"IDS_CONFIGURE_SERVER"), L"Corvanta", MB_ICONSTOP}));
 }
 
 class Sharing : public Loaded {
