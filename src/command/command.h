@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "command/connect_info.h"
@@ -19,6 +20,9 @@ inline CS_DATAFMT data_format(CS_INT datatype, size_t max_length, CS_INT format 
   described.count = 1;
   return described;
 }
+
+// A value of fixed size, as the buffer of a parameter.
+std::string bytes_of(const auto& value) { return {reinterpret_cast<const char*>(&value), sizeof value}; }
 
 // What a rule decides about one result.
 enum class Take {

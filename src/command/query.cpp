@@ -5,11 +5,6 @@
 #include "command/non_select.h"
 
 namespace tav {
-namespace {
-
-std::string bytes_of(const auto& value) { return {reinterpret_cast<const char*>(&value), sizeof value}; }
-
-}  // namespace
 
 Query& Query::text_argument(std::wstring_view text, size_t declared_length) {
   std::string bytes = converter_of(block_).ToNarrow(text);

@@ -18,8 +18,6 @@ constexpr CS_INT long_binary_head = 8;
 constexpr CS_INT room_for_blank = 2 * sizeof(wchar_t);
 constexpr CS_INT moment_max_length = 30;
 
-std::string bytes_of(const auto& value) { return {reinterpret_cast<const char*>(&value), sizeof value}; }
-
 template <class T>
 T value_in(const std::string& bytes) {
   T value;
@@ -196,7 +194,7 @@ bool RpcArgument::bind(Command& command, CS_INT column) {
       break;
     case CS_DECIMAL_TYPE:
       // The output need not have the scale of the input.
-      if (client().ct_describe(command.handle(), column, &format) != CS_SUCCEED) format = format_;
+      if (!command.call(client().ct_describe, column, &format)) return false;
       format = decimal_format(std::max(default_precision, format.precision), format.scale);
       break;
     default: break;
