@@ -1,0 +1,167 @@
+#include "tests/exec/parameter_list.h"
+#include "tests/exec/select_list.h"
+
+namespace tav {
+namespace {
+
+using Kind = standin::Command::Kind;
+
+// A second block that shares the fixture's connection.
+class SharedCursor : public Loaded {
+ protected:
+  void share(std::wstring_view dbparm) {
+    sharer.reset();
+    connect(dbparm);
+    server.on_containing("select").returns({{1}, {2}, {3}});
+    sharer.emplace(driver.entry());
+    sharer->block.ConnectionHandle = block.ConnectionHandle;
+    sharer->block.ConnectionOwner = &block;
+    ASSERT_THAT(sharer->request(DBI_SHARE_CONNECTION, {.arg2 = &block}), Succeeded());
+  }
+
+  Outcome run(const wchar_t* sql, const std::vector<Variable>& variables = {}) {
+    return sharer->request(DBI_EXECUTE_DYNAMIC, {.sql = sql, .arg2 = parameter_list(*sharer, variables)});
+  }
+
+  std::optional<TestTransaction> sharer;
+};
+
+TEST_F(SharedCursor, IsDeclaredAsTheSettingsAndTheServerAllow) {
+  const struct {
+    const char* version;
+    const wchar_t* dbparm;
+    CS_INT option, rows_per_fetch;
+  } cases[] = {
+      {"15.7", L"Release='15'", CS_READ_ONLY, 100},
+      {"15.7", L"Release='15',Block=0", CS_READ_ONLY, 1},
+      {"15.7", L"Release='15',CursorType='ScrollInsensitive'", CS_SCROLL_INSENSITIVE, 1},
+      {"15.7", L"Release='15',CursorType='ScrollInsensitive',CursorUpdate=1,Block=7", CS_FOR_UPDATE, 7},
+      {"12.5.4", L"Release='15',CursorType='ScrollInsensitive'", CS_READ_ONLY, 100},
+  };
+  int number = 0;
+  for (const auto& [version, dbparm, option, rows_per_fetch] : cases) {
+    SCOPED_TRACE(testing::PrintToString(dbparm));
+    server.set_version(version);
+    share(dbparm);
+    EXPECT_THAT(run(L"select a from t"), Succeeded());
+    const Cursor cursor = server.last_command().cursor;
+    EXPECT_EQ(cursor.name, "tavcur" + std::to_string(++number));
+    EXPECT_EQ(cursor.option, option);
+    EXPECT_EQ(cursor.rows_per_fetch, rows_per_fetch);
+
+    EXPECT_THAT(sharer->request(DBI_CANCEL), Succeeded());
+    EXPECT_EQ(server.last_command().text, "close " + cursor.name);
+    EXPECT_TRUE(server.last_command().cursor.deallocate);
+  }
+}
+
+TEST_F(SharedCursor, TakesParametersAndLeavesTheConnectionFree) {
+  share(L"Release='15'");
+  ASSERT_THAT(run(L"select a from t where b = @Parm1 and c = @Parm2",
+                  {Variable::decimal(L"1.5", 0, 1), Variable::text(L"x")}),
+              Succeeded());
+  EXPECT_FALSE(sharer->block.Arg2);
+  EXPECT_THAT(
+      server.last_command().cursor.declared_parameters,
+      ElementsAre(Parameter{.name = "@Parm1", .datatype = CS_DECIMAL_TYPE, .precision = 30, .scale = 1},
+                  Parameter{.name = "@Parm2", .datatype = CS_CHAR_TYPE, .maxlength = CS_UNUSED}));
+  EXPECT_THAT(server.last_command().parameter_values(), ElementsAre(Numeric{"1.5"}, "x"));
+
+  EXPECT_THAT(request(DBI_COMMIT), Succeeded());
+  EXPECT_THAT(run(L"insert t values (@Parm1)", {Variable::integer(4)}), Succeeded());
+  EXPECT_THAT(SelectList{*sharer}.rows(), ElementsAre(L"1", L"2", L"3"));
+  EXPECT_EQ(server.last_command().kind, Kind::cursor_close);
+}
+
+TEST_F(SharedCursor, Scrolls) {
+  share(L"Release='15',CursorType='ScrollInsensitive'");
+  ASSERT_THAT(run(L"select a from t"), Succeeded());
+  SelectList list{*sharer};
+  const std::pair<Request, const wchar_t*> moves[] = {{DBI_RT_FETCH_LAST, L"3"},
+                                                      {DBI_RT_FETCH_PRIOR, L"2"},
+                                                      {DBI_RT_FETCH_FIRST, L"1"},
+                                                      {DBI_RT_FETCH_NEXT, L"2"}};
+  for (const auto& [move, row] : moves) {
+    EXPECT_THAT(list.fetch(move), Succeeded());
+    EXPECT_EQ(list.row(), row);
+  }
+  EXPECT_THAT(sharer->request(DBI_CANCEL), Succeeded());
+  EXPECT_EQ(server.last_command().kind, Kind::cursor_close);
+}
+
+TEST_F(SharedCursor, ChangesItsCurrentRow) {
+  share(L"Release='15',CursorUpdate=1");
+  ASSERT_THAT(run(L"select a from t"), Succeeded());
+  SelectList list{*sharer};
+  list.fetch();
+  list.fetch();
+
+  server.on_prefix("update").affects(1);
+  EXPECT_THAT(run(L"update t set a = @Parm1", {Variable::integer(9)}), Succeeded());
+  EXPECT_EQ(server.last_command().text, "update t set a = @Parm1");
+  EXPECT_THAT(server.last_command().parameter_values(), ElementsAre(9));
+  EXPECT_THAT(sharer->request(DBI_ROWS_AFFECTED), Answered(1));
+
+  const std::tuple<const wchar_t*, Kind, const char*> cases[] = {
+      {L" UPDATE\tdbo.t\nset a = 1", Kind::cursor_update, "dbo.t"},
+      {L"update \"order lines\" set a = 1", Kind::cursor_update, "order lines"},
+      {L"update \"dbo\".\"t\" set a = 1", Kind::cursor_update, "dbo.t"},
+      {L"delete FROM t", Kind::cursor_delete, "t"},
+      {L"delete\nfrom\n\"t\" where current of c", Kind::cursor_delete, "t"},
+      {L"delete t where a in (select a from u)", Kind::cursor_delete, "t"},
+  };
+  for (const auto& [sql, kind, table] : cases) {
+    EXPECT_THAT(run(sql), Succeeded());
+    EXPECT_EQ(server.last_command().kind, kind);
+    EXPECT_EQ(server.last_command().cursor.table, table);
+    EXPECT_EQ(server.last_command().cursor.row, 1u);
+  }
+}
+
+TEST_F(SharedCursor, SurvivesAChangeThatIsRefused) {
+  share(L"Release='15',CursorUpdate=1");
+  EXPECT_THAT(run(L"delete from t"), Failed(999)) << "there is no cursor";
+  run(L"select a from t");
+  SelectList list{*sharer};
+  EXPECT_THAT(run(L"delete from t"), Failed(client_message::refused)) << "it is on no row";
+  list.fetch();
+
+  server.on_prefix("update").fails(547, "constraint");
+  EXPECT_THAT(run(L"update t set a = 1"), Failed(547, L"constraint"));
+  EXPECT_THAT(run(L"update t set a = @Parm1", {Variable::decimal(L"100", 2, 0)}), Failed(999));
+  EXPECT_THAT(list.rows(), ElementsAre(L"2", L"3"));
+}
+
+TEST_F(SharedCursor, IsClosedWhenAChangeBreaksOff) {
+  share(L"Release='15',CursorUpdate=1");
+  for (const char* call : {"ct_setparam", "ct_send", "ct_results"}) {
+    ASSERT_THAT(run(L"select a from t"), Succeeded());
+    SelectList{*sharer}.fetch();
+    client.fail({.call = call});
+    EXPECT_THAT(run(L"update t set a = @Parm1", {Variable::integer(1)}), Failed(client_message::injected));
+    EXPECT_EQ(server.last_command().kind, Kind::cursor_close);
+  }
+}
+
+TEST_F(SharedCursor, ChangesNothingUnlessDeclaredForUpdate) {
+  share(L"Release='15'");
+  run(L"select a from t");
+  EXPECT_THAT(run(L"update t set a = 1"), Failed(999, resource_text(L"IDS_CS_NOT_UPDATEABLE_CURSOR")));
+  EXPECT_THAT(server.statements(), SizeIs(1));
+}
+
+TEST_F(SharedCursor, IsDeallocatedAfterAFailedOpenAndAtTheDisconnect) {
+  share(L"Release='15',CursorType='ScrollInsensitive'");
+  server.on("select nothing").fails(207, "no such column");
+  EXPECT_THAT(run(L"select nothing", {Variable::integer(1)}), Failed(207, L"no such column"));
+  EXPECT_FALSE(sharer->block.Arg2);
+  EXPECT_THAT(sharer->request(DBI_CANCEL), Succeeded());
+
+  EXPECT_THAT(run(L"select a from t"), Succeeded());
+  EXPECT_THAT(sharer->request(DBI_DISCONNECT), Succeeded());
+  EXPECT_THAT(server.statements(),
+              ElementsAre("select nothing", "close tavcur1", "select a from t", "close tavcur2"));
+}
+
+}  // namespace
+}  // namespace tav
