@@ -42,7 +42,7 @@ struct Target {
 
 struct ColumnState {
   std::optional<CS_INT> datatype;
-  bool has_row = false;
+  size_t rows = 0;
   CS_IODESC descriptor{};  // of the last row, in a text or image column
 };
 
@@ -70,7 +70,7 @@ Take take_column_state(Command& command, ColumnState& state) {
   if (!command.call(client().ct_describe, 1, &column)) return Take::fail_command;
   state.datatype = column.datatype;
   return command.fetch_rows([&](bool) {
-    state.has_row = true;
+    ++state.rows;
     return !is_text_or_image(column.datatype) || read_descriptor(command, state.descriptor);
   });
 }
@@ -156,15 +156,17 @@ bool Sys2_SendUnicodeText(TransactionBlock& block, const CS_IODESC& descriptor, 
 bool write_value(TransactionBlock& block, const Target& target, Bytes value) {
   std::optional<ColumnState> state = Sys2_GetColumnIoDesc(block, target);
   if (!state || !state->datatype) return false;
-  if (is_binary(*state->datatype)) return Sys2_UpdateBinaryColumn(block, target, value) && state->has_row;
+  if (is_binary(*state->datatype)) return Sys2_UpdateBinaryColumn(block, target, value) && state->rows > 0;
   if (!require(block, is_text_or_image(*state->datatype), L"a text, image or binary column")) return false;
 
   // A value that was never written has no text pointer. Any update gives it one.
-  if (state->has_row && state->descriptor.textptrlen == 0) {
+  if (state->rows > 0 && state->descriptor.textptrlen == 0) {
+    // That update would wipe the value of every other row that the text picks.
+    if (!require(block, state->rows == 1, L"a WHERE clause that picks one row")) return false;
     if (!Sys2_NonSelEx(block, target.update_statement(L"null"))) return false;
     state = Sys2_GetColumnIoDesc(block, target);
   }
-  if (!state || !state->has_row) return false;
+  if (!state || state->rows == 0) return false;
   const CS_IODESC& descriptor = state->descriptor;
   if (!require(block, descriptor.textptrlen > 0, L"a row with a text pointer")) return false;
   return moves_as_text(*block.Connect, descriptor) ? Sys2_SendUnicodeText(block, descriptor, value)

@@ -159,6 +159,12 @@ TEST_F(Blob, ANullValueGetsItsTextPointerInThePickedRowAlone) {
   }
 }
 
+TEST_F(Blob, GivingANullValueItsTextPointerNeverWipesOtherRows) {
+  server.on_prefix("select t.c ").returns({column::image("c")}, {{Bytes{1}}, {nullptr}});
+  EXPECT_THAT(write({7}, L"from t"), Failed(rc::failure));
+  EXPECT_THAT(server.statements(), ElementsAre("select t.c from t"));
+}
+
 TEST_F(Blob, AShortBinaryValueGoesInAnUpdate) {
   server.on_prefix("select").returns({column::varbinary("c")}, {{Bytes{0, 0xab}}});
   EXPECT_EQ(read_value(), (Bytes{0, 0xab}));
