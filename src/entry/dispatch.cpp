@@ -34,9 +34,11 @@
 #include "exec/date_time.h"
 #include "exec/design_time_fetch.h"
 #include "exec/dynamic_statement.h"
+#include "exec/immediate.h"
 #include "exec/language_command.h"
 #include "exec/rpc.h"
 #include "exec/run_time_fetch.h"
+#include "exec/single_values.h"
 #include "host/outcome.h"
 #include "schema/columns.h"
 #include "schema/databases.h"
@@ -98,6 +100,11 @@ constexpr Route routes[] = {
     {DBI_COMMIT, commit, Needs::record},
     {DBI_ROLLBACK, roll_back, Needs::record},
     {DBI_EXECUTE, execute_statement, Needs::record},
+    {DBI_EXECUTE_IMMEDIATE, Sys2_ExecImmediate, Needs::record},
+    {DBI_EXECUTE_IMMEDIATE_88, Sys2_ExecImmediate, Needs::record},
+    {DBI_SYNTAX_CHECK, Sys2_SyntaxCheck, Needs::record},
+    {DBI_SELECT_TEXT, Sys2_ExecTextQuery},
+    {DBI_IDENTITY_VALUE, Sys2_GetIdentityValue},
     {DBI_NEXT_RESULT_SET, Sys2_NextResultSet},
     {DBI_CANCEL, Sys2_CloseResults},
     {DBI_ROWS_AFFECTED, Sys2_GetRowsAffected, Needs::record},
@@ -135,6 +142,7 @@ constexpr Route routes[] = {
     {DBI_TYPE_MAX_LENGTH, Sys2_MaxLengthFromTypeId},
     {DBI_TYPE_DEFAULT_LENGTH, Sys2_DefaultLengthFromTypeId},
     {DBI_LIST_DATATYPES, Sys2_TypeList},
+    {DBI_BINARY_LITERAL, Sys2_BinaryLiteral},
     {DBI_DATETIME_LITERAL, Sys2_DateLiteral, Needs::record},
 
     // The schema.

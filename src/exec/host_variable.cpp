@@ -14,7 +14,6 @@
 namespace tav {
 namespace {
 
-constexpr size_t number_text_size = 100;
 constexpr ColumnForm number_text{CS_CHAR_TYPE, number_text_size, CS_FMT_NULLTERM};
 constexpr ColumnForm floating{CS_FLOAT_TYPE, sizeof(double)};
 constexpr ColumnForm date_and_time{CS_DATETIME_TYPE, sizeof(CS_DATETIME)};
@@ -198,10 +197,9 @@ bool put_narrow(const TransactionBlock& block, const HostVariable& variable, con
 }
 
 bool put_wide(const HostVariable& variable, const BoundColumn& column) {
-  std::wstring_view text = text_in<wchar_t>(column);
-  if (column.indicator != 0 && !text.empty() && IS_HIGH_SURROGATE(text.back())) text.remove_suffix(1);
+  const std::wstring_view text = text_in<wchar_t>(column);
   const std::span buffer = wide_buffer(variable);
-  copy_text(buffer, text);
+  copy_text(buffer, column.indicator == 0 ? text : whole_characters(text));
   return (column.indicator == 0 && !buffer.empty()) || mark_cut(variable);
 }
 

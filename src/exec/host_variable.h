@@ -38,6 +38,9 @@ bool bind_variable(TransactionBlock& block, Command& command, size_t index, cons
 bool deliver_column(TransactionBlock& block, size_t index, HostVariable& variable);
 bool deliver_status(TransactionBlock& block, const HostVariable& variable);
 
+// Holds any number of the server as text.
+constexpr size_t number_text_size = 100;
+
 // Nothing for a text that the host cannot hold as a decimal, and then the request has failed.
 std::optional<ZnDecimal> parse_decimal(TransactionBlock& block, std::string_view text);
 

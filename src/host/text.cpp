@@ -17,6 +17,10 @@ std::wstring_view cut(std::wstring_view text, size_t max_length) {
   return text.substr(0, splits_pair ? max_length - 1 : max_length);
 }
 
+std::wstring_view whole_characters(std::wstring_view text) {
+  return !text.empty() && IS_HIGH_SURROGATE(text.back()) ? text.substr(0, text.size() - 1) : text;
+}
+
 size_t copy_text(std::span<wchar_t> buffer, std::wstring_view text) {
   if (buffer.empty()) return 0;
   text = cut(text, buffer.size() - 1);

@@ -24,6 +24,9 @@ inline std::wstring_view field_text(std::span<const wchar_t> field) {
 // At most `max_length` units of the text, without splitting a surrogate pair.
 std::wstring_view cut(std::wstring_view text, size_t max_length);
 
+// The text without the half of a surrogate pair in which a cut may have left it.
+std::wstring_view whole_characters(std::wstring_view text);
+
 // Copies as much as fits, with a terminator, and gives the length copied.
 size_t copy_text(std::span<wchar_t> buffer, std::wstring_view text);
 

@@ -1,0 +1,96 @@
+#include "exec/call_rewrite.h"
+
+#include <gmock/gmock.h>
+
+#include <random>
+
+namespace tav {
+namespace {
+
+std::vector<ProcParam> known_parameters(std::wstring_view) {
+  return {{L"@a", L"int"}, {L"@Name", L"varchar(20)"}, {L"@odd", L""}};
+}
+
+std::optional<std::wstring> batch_of(std::wstring_view call) {
+  return Sys2_RewriteProcCall(call, known_parameters).batch;
+}
+
+TEST(CallRewrite, PutsVariablesInPlaceOfOutputLiterals) {
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L"exec @rc = sp_test @a = 5 output, @b = 'x'",
+       L"DECLARE @rc int, @P002 int SELECT @P002 = 5 exec @rc = sp_test @a = @P002 output , @b = 'x' "},
+      {L"EXECUTE p @b=1,@a=NULL OUT,@name='it''s, a=b' out",
+       L"DECLARE @P002 int, @P003 varchar(20) SELECT @P002 = NULL, @P003 = 'it''s, a=b' "
+       L"EXECUTE p @b = 1, @a = @P002 output , @name = @P003 output "},
+      {L"exec p @a = @mine output", L"DECLARE @mine int exec p @a = @mine output "},
+      {L"exec p 1, @a = 2 output", L"DECLARE @P003 int SELECT @P003 = 2 exec p 1 , @a = @P003 output "},
+      {L"exec p @name = '' out", L"DECLARE @P001 varchar(20) SELECT @P001 = '' exec p @name = @P001 output "},
+      {L"exec p N'a,  b', \"--\", @a = 2 output",
+       L"DECLARE @P005 int SELECT @P005 = 2 exec p N'a,  b' , \"--\" , @a = @P005 output "},
+      {L"exec @rc=p", L"DECLARE @rc int exec @rc = p "},
+      {L"exec @rc = p  @a=1,\t 2 -- it's\n", L"DECLARE @rc int exec @rc = p @a=1,\t 2 -- it's\n"},
+  };
+  for (const auto& [call, batch] : cases) EXPECT_EQ(batch_of(call), batch);
+}
+
+TEST(CallRewrite, LeavesAloneWhatNeedsNoRewriteOrCannotBeFollowed) {
+  for (const wchar_t* call : {
+           L"execute",
+           L"exec p @a = 1",
+           L"exec p @name = 'output'",
+           L"exec p 1 output",
+           L"exec p @a output",
+           L"exec p @b = @v, @a = 1 output",
+           L"exec p @a = 1 output, @b = @v",
+           L"exec p @a = 1 output with recompile",
+           L"exec p @a = 1 + 2 output",
+           L"exec p @a = 1 output, @name = 'open",
+           L"exec p @unknown = 1 output",
+           L"exec p @odd = 1 output",
+           L"exec p -- note \n @a = 1 output",
+       }) {
+    EXPECT_EQ(batch_of(call), std::nullopt) << call;
+  }
+}
+
+TEST(CallRewrite, TheStatusIsWantedEvenWhenTheRestIsGivenUp) {
+  EXPECT_TRUE(Sys2_RewriteProcCall(L"exec @rc = p 'open", known_parameters).wants_status);
+  EXPECT_FALSE(Sys2_RewriteProcCall(L"exec p @a = 1 output", known_parameters).wants_status);
+}
+
+TEST(CallRewrite, CutsNeitherNamesNorValues) {
+  std::wstring call = L"exec p ";
+  for (int i = 0; i < 500; ++i) call += L"0, ";
+  const std::wstring value = L"'" + std::wstring(20000, L'v') + L"'";
+  EXPECT_THAT(batch_of(call + L"@name = " + value + L" out").value_or(L""),
+              testing::AllOf(testing::StartsWith(L"DECLARE @P1001 varchar(20) SELECT @P1001 = " + value),
+                             testing::EndsWith(L"@name = @P1001 output ")));
+}
+
+TEST(CallRewrite, RandomTextKeepsEveryStringAndAsksTheCatalogAtMostOnce) {
+  constexpr std::wstring_view string = L"'s,  = t'";
+  constexpr std::wstring_view pieces[] = {L"@a = ", L"@rc",     L"=", L",", L" ",
+                                          L"\n",    L" output", L"p", L"1", string};
+  const auto count_strings = [&](std::wstring_view text) {
+    size_t count = 0;
+    for (size_t at = 0; (at = text.find(string, at)) != text.npos; at += string.size()) ++count;
+    return count;
+  };
+
+  std::minstd_rand random;
+  size_t batches = 0;
+  for (int round = 0; round < 5000; ++round) {
+    std::wstring call = round % 2 ? L"exec @rc = p " : L"exec ";
+    for (size_t length = random() % 10; length > 0; --length) call += pieces[random() % std::size(pieces)];
+    int lookups = 0;
+    const auto batch =
+        Sys2_RewriteProcCall(call, [&](auto name) { return ++lookups, known_parameters(name); }).batch;
+    ASSERT_LE(lookups, 1) << call;
+    batches += batch.has_value();
+    ASSERT_GE(count_strings(batch.value_or(call)), count_strings(call)) << call;
+  }
+  EXPECT_GT(batches, 0u);
+}
+
+}  // namespace
+}  // namespace tav

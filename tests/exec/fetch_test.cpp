@@ -1,0 +1,152 @@
+// The way through a statement's rows and result sets.
+#include "tests/exec/column_list.h"
+#include "tests/exec/select_list.h"
+
+namespace tav {
+namespace {
+
+class Fetching : public Connected {
+ protected:
+  Outcome run(int32_t execute = 1) { return request(DBI_EXECUTE, {.sql = L"select", .arg1 = execute}); }
+  Outcome select_result_set(int32_t number) {
+    return request(DBI_SELECT_RESULT_SET, {.sql = L"select", .arg1 = number});
+  }
+};
+
+TEST_F(Fetching, WithoutAStatementEachRequestNamesItself) {
+  const std::tuple<Request, int32_t, std::wstring> cases[] = {
+      {DBI_GET_SELECT_INFO, 999, L"GETSELINFO"}, {DBI_BIND_SELECT_BUFFER, 999, L"BINDSELBUFFER"},
+      {DBI_RT_FETCH_NEXT, 1, L"RTFETCHNEXT"},    {DBI_RT_FETCH_LAST, 1, L"RTCURSORFETCH"},
+      {DBI_DESCRIBE, 999, L"DESCRIBE"},          {DBI_FETCH_NEXT, 1, L"FETCHNEXT"}};
+  for (const auto& [code, return_code, name] : cases) {
+    const Outcome outcome = request(code);
+    EXPECT_EQ(outcome.code, return_code);
+    EXPECT_EQ(outcome.text, L"No CS_Command pointer passed to function: " + name);
+  }
+  EXPECT_THAT(request(DBI_RESULT_COLUMN_COUNT), Answered(0));
+  EXPECT_THAT(request(DBI_BIND_COLUMNS), Succeeded());
+}
+
+TEST_F(Fetching, OneArrayServesSeveralResultSets) {
+  server.on("select")
+      .returns({{1}})
+      .affects(5)
+      .returns({{2}, {3}})
+      .result(CS_COMPUTE_RESULT, {column::integer("")}, {{4}});
+  run();
+  SelectList list{transaction};
+  EXPECT_THAT(list.rows(), ElementsAre(L"1"));
+  EXPECT_THAT(request(DBI_ROWS_AFFECTED), Answered(1));
+
+  EXPECT_THAT(request(DBI_NEXT_RESULT_SET), Succeeded());
+  EXPECT_THAT(request(DBI_BIND_SELECT_BUFFER), Succeeded());
+  EXPECT_THAT(list.fetch(), Succeeded());
+  EXPECT_EQ(list.row(), L"2");
+
+  EXPECT_THAT(request(DBI_NEXT_RESULT_SET), Succeeded());
+  EXPECT_THAT(list.rows(), ElementsAre(L"4"));
+  EXPECT_EQ(client.live().commands, 0u);
+}
+
+TEST_F(Fetching, TheHostMayChangeTypeAndBufferBetweenRows) {
+  server.on("select").returns({{1}, {2}});
+  run();
+  SelectList list{transaction};
+  list.fetch();
+
+  TavSelectColumn& column = list.columns[0];
+  ZnShrPoolFree(block.Pool, std::exchange(column.Data, ZnShrPoolAlloc(block.Pool, 8, 0)));
+  column.HostType = ZnHostType::Double;
+  column.Length = 8;
+  EXPECT_THAT(request(DBI_BIND_SELECT_BUFFER), Succeeded());
+  EXPECT_EQ(column.BoundHostType, ZnHostType::Double);
+  EXPECT_THAT(list.rows(), ElementsAre(L"2"));
+}
+
+TEST_F(Fetching, AFailureAfterTheRowsIsNoEndOfData) {
+  server.on("select").returns({{1}}).fails(1205, "deadlock").once();
+  server.on("select").returns({{1}}).says({{3607, 10, "divide by zero"}}).returns({{2}}).once();
+  server.on("select").returns({{1}}).fails_over().once();
+  for (const int32_t code : {1205, 3607, 999}) {
+    run();
+    SelectList list{transaction};
+    EXPECT_THAT(list.rows(), SizeIs(1));
+    EXPECT_THAT(list.outcome, Failed(code));
+    EXPECT_EQ(client.live().commands, 0u);
+  }
+}
+
+TEST_F(Fetching, OnlyAScrollableCursorScrolls) {
+  server.on("select").returns({{1}});
+  run();
+  SelectList list{transaction};
+  EXPECT_THAT(list.fetch(DBI_RT_FETCH_FIRST), Failed(999, L"Scrollable cursor is not available."));
+  EXPECT_THAT(list.fetch(), Succeeded());
+  request(DBI_CANCEL);
+}
+
+TEST_F(Fetching, AnExhaustedStatementHasNoRows) {
+  server.on("select").returns({{1}});
+  run();
+  EXPECT_THAT(request(DBI_NEXT_RESULT_SET), EndedWith(rc::no_more_results));
+  EXPECT_THAT(request(DBI_FETCH_NEXT), Failed(999, L"Unexpected ct_results() in FETCHNEXT: -205"));
+  EXPECT_THAT(request(DBI_RT_FETCH_NEXT), EndedWith(rc::not_found));
+}
+
+TEST_F(Fetching, AResultSetIsFoundByItsNumber) {
+  server.on("select").returns({{1}}).affects(1).returns({{2}}).status(0).outputs({3});
+  run();
+  EXPECT_THAT(select_result_set(1), Succeeded());
+  EXPECT_THAT(server.statements(), SizeIs(1));
+
+  block.ExtendedMode = 1;
+  EXPECT_THAT(select_result_set(3), Succeeded());
+  EXPECT_THAT(server.statements(), SizeIs(2));
+  EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"3"));
+  EXPECT_EQ(block.Arg6, 1);
+
+  EXPECT_THAT(select_result_set(4), Failed(999, L"Requested result set number 4 not found"));
+  EXPECT_THAT(select_result_set(0), Failed(999, L"Requested result set number 0 not found"));
+  server.on("select").fails(208, "no such table");
+  EXPECT_THAT(select_result_set(2), Failed(208, L"no such table"));
+  EXPECT_EQ(client.live().commands, 0u);
+}
+
+TEST_F(Fetching, AStatementThatIsOnlyDescribedIsNotRunForItsSecondResultSet) {
+  server.on("select").returns({{1}}).returns({{2}});
+  run(0);
+  EXPECT_THAT(select_result_set(2), Succeeded());
+  EXPECT_EQ(server.last_command().options[CS_OPT_FORMATONLY], CS_TRUE);
+  request(DBI_CANCEL);
+  EXPECT_EQ(client.options().back(), (Setting{CS_OPT_FORMATONLY, 0}));
+}
+
+template <class List>
+class FetchingByEitherPath : public Fetching {};
+using Paths = testing::Types<SelectList, ColumnList>;
+TYPED_TEST_SUITE(FetchingByEitherPath, Paths);
+
+TYPED_TEST(FetchingByEitherPath, NoFailingCallPassesForSuccessOrSpoilsTheConnection) {
+  this->server.on("select").returns({column::datetime("d"), column::binary("b", 1)},
+                                    {{date_time(2024, 2, 5), Bytes{1}}});
+  for (int nth = 1;; ++nth) {
+    this->client.forget();
+    this->client.fail({.nth = nth});
+    Outcome outcome = this->run();
+    if (outcome.code == rc::ok) {
+      TypeParam list{this->transaction};
+      list.rows();
+      outcome = list.outcome;
+    }
+    this->client.disarm_faults();
+    if (this->client.failed_calls().empty()) break;
+
+    SCOPED_TRACE(this->client.failed_calls()[0]);
+    EXPECT_THAT(outcome, Failed());
+    EXPECT_THAT(this->request(DBI_CANCEL), Succeeded());
+    EXPECT_THAT(this->request(DBI_COMMIT), Succeeded());
+  }
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,200 @@
+#include "tests/exec/column_list.h"
+#include "tests/exec/select_list.h"
+
+namespace tav {
+namespace {
+
+class Immediate : public Connected {
+ protected:
+  Outcome run(const wchar_t* sql) { return request(DBI_EXECUTE_IMMEDIATE, {.sql = sql}); }
+  size_t live_commands() const { return client.live().commands; }
+
+  // Each row is a server type, a length, a precision, a scale and a name.
+  void catalog_has(Rows parameters = {{56, 4, nullptr, nullptr, "@a"}}) {
+    server.on_prefix("select object_id(").returns({{77}});
+    server.on_containing("syscolumns").returns(std::move(parameters));
+  }
+};
+
+TEST_F(Immediate, AChangeLeavesItsRowCountAndNothingPending) {
+  server.on("update t set a = 1").affects(3);
+  EXPECT_THAT(request(DBI_EXECUTE_IMMEDIATE_88, {.sql = L" \r\n update t set a = 1"}), Succeeded());
+  EXPECT_THAT(request(DBI_ROWS_AFFECTED), Answered(3));
+  EXPECT_EQ(live_commands(), 0u);
+}
+
+TEST_F(Immediate, OnlySelectsAndCallsKeepTheirRows) {
+  server.on_containing("p").returns({{1}});
+  const std::pair<const wchar_t*, size_t> cases[] = {{L" SELECT p", 1}, {L"selection_p", 1},
+                                                     {L"Exec p", 1},    {L"executep", 1},
+                                                     {L"exec\tp", 0},   {L"if 1=1 select p", 0}};
+  for (const auto& [sql, pending] : cases) {
+    EXPECT_THAT(run(sql), Succeeded());
+    EXPECT_EQ(live_commands(), pending) << sql;
+    EXPECT_THAT(SelectList{transaction}.rows(), SizeIs(pending));
+  }
+}
+
+TEST_F(Immediate, AFailureLeavesNothingPending) {
+  server.on("select 1").says({{3621, 10, "first result"}}).returns({{1}});
+  server.on("insert").affects(1).fails(2601, "later result").affects(1);
+  EXPECT_THAT(run(L"select 1"), Failed(3621, L"first result"));
+  EXPECT_THAT(run(L"insert"), Failed(2601, L"later result"));
+  EXPECT_EQ(live_commands(), 0u);
+
+  transaction.clear(&TransactionBlock::SqlText);
+  for (const Request code : {DBI_EXECUTE_IMMEDIATE, DBI_SYNTAX_CHECK})
+    EXPECT_THAT(request(code), Failed(999, L"Null string passed to Execute request."));
+}
+
+TEST_F(Immediate, AStatementThatLeftNothingPendingDoesNotColourTheNext) {
+  server.on_containing("broken").fails(2812, "not found");
+  server.on("if 1=1 select 1").returns({{1}});
+  server.on("exec p").status(0).outputs({7});
+  EXPECT_THAT(run(L"exec @rc = broken"), Failed(2812));
+
+  EXPECT_THAT(run(L"if 1=1 select 1"), Succeeded());
+  EXPECT_EQ(live_commands(), 0u);
+  EXPECT_THAT(request(DBI_EXECUTE, {.sql = L"exec p", .arg1 = 1}), Succeeded());
+  EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"7"));
+}
+
+TEST_F(Immediate, OnASharedConnectionAnInsertLeavesTheCursorAlone) {
+  connect(L"Release='15',CursorUpdate=1");
+  TestTransaction second{driver.entry()};
+  second.block.ConnectionHandle = block.ConnectionHandle;
+  second.block.ConnectionOwner = &block;
+  ASSERT_THAT(second.request(DBI_SHARE_CONNECTION, {.arg2 = &block}), Succeeded());
+  server.on(" select a from t").returns({{1}, {2}});
+  server.on("sp_who").returns({{3}}).outputs({4});
+  const auto run_shared = [&](const wchar_t* sql) {
+    return second.request(DBI_EXECUTE_IMMEDIATE, {.sql = sql});
+  };
+
+  ASSERT_THAT(run_shared(L" select a from t"), Succeeded());
+  {
+    SelectList list{second};
+    list.fetch();
+    for (const wchar_t* sql : {L"insert u values (1)", L" update t set a = 5", L"delete from t"})
+      EXPECT_THAT(run_shared(sql), Succeeded());
+    EXPECT_THAT(list.rows(), ElementsAre(L"2"));
+  }
+  using enum Command::Kind;
+  std::vector<Command::Kind> kinds;
+  for (const auto& command : server.commands()) kinds.push_back(command.kind);
+  EXPECT_THAT(kinds, ElementsAre(cursor_open, language, cursor_update, cursor_delete, cursor_close));
+
+  ASSERT_THAT(run_shared(L"sp_who"), Succeeded());
+  EXPECT_THAT(SelectList{second}.rows(), ElementsAre(L"3"));
+  EXPECT_EQ(live_commands(), 0u);
+}
+
+TEST_F(Immediate, RowsThenStatusAndOutputsArriveByBothPaths) {
+  catalog_has();
+  server.on_prefix("DECLARE").returns({{"row"}}).status(-4).outputs({42});
+  const auto expect_all = [&]<class List>(std::type_identity<List>) {
+    ASSERT_THAT(run(L"exec @rc = p @a = 5 output"), Succeeded());
+    EXPECT_THAT(List{transaction}.rows(), ElementsAre(L"row"));
+    EXPECT_THAT(request(DBI_NEXT_RESULT_SET), Succeeded());
+    EXPECT_THAT(List{transaction}.rows(), ElementsAre(L"-4|42"));
+    EXPECT_EQ(block.ReturnCode, rc::not_found);
+    EXPECT_EQ(live_commands(), 0u);
+  };
+  expect_all(std::type_identity<SelectList>{});
+  expect_all(std::type_identity<ColumnList>{});
+  EXPECT_EQ(server.last_command().text,
+            "DECLARE @rc int, @P002 int SELECT @P002 = 5 exec @rc = p @a = @P002 output ");
+}
+
+TEST_F(Immediate, AStatusAloneIsOneRow) {
+  server.on_prefix("DECLARE").status(INT32_MIN);
+  ASSERT_THAT(run(L"exec @rc = p"), Succeeded());
+  EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"-2147483648"));
+  EXPECT_EQ(live_commands(), 0u);
+
+  for (const ZnHostType type : {ZnHostType::Int, ZnHostType::Long, ZnHostType::Double}) {
+    ASSERT_THAT(run(L"exec @rc = p"), Succeeded());
+    ColumnList list{transaction, [&](auto& columns) { columns[0]->HostType = type; }};
+    EXPECT_STREQ(list.columns[0]->Name, L"@ReturnValue");
+    EXPECT_THAT(list.rows(), ElementsAre(L"-2147483648"));
+    EXPECT_EQ(live_commands(), 0u);
+  }
+}
+
+TEST_F(Immediate, AStatusTakesNoColumnsPlaceAndOneThatNeverComesIsNotAwaited) {
+  server.on_containing("early").status(9).returns({{1}, {2}});
+  server.on_containing("never").returns({{1}});
+
+  ASSERT_THAT(run(L"exec @rc = early"), Succeeded());
+  EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"1", L"2"));
+  EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"9"));
+
+  ASSERT_THAT(run(L"exec @rc = early"), Succeeded());
+  EXPECT_THAT(ColumnList{transaction}.rows(), ElementsAre(L"9|1", L"9|2"));
+
+  ASSERT_THAT(run(L"exec @rc = never"), Succeeded());
+  EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"1"));
+  EXPECT_EQ(live_commands(), 0u);
+}
+
+TEST_F(Immediate, TheCatalogIsReadWhereTheProcedureLives) {
+  catalog_has();
+  const struct {
+    const wchar_t* call;
+    const char *object, *table;
+  } cases[] = {{L"exec p @a = 1 out", "p", "syscolumns"},
+               {L"exec shop.dbo.p @a = 1 out", "dbo.p", "syscolumns"},
+               {L"exec server.other..p @a = 1 out", "other..p", "other.dbo.syscolumns"}};
+  for (const auto& [call, object, table] : cases) {
+    server.forget();
+    EXPECT_THAT(run(call), Succeeded());
+    EXPECT_THAT(server.statements(), ElementsAre("select object_id('" + std::string{object} + "')",
+                                                 "select type, length, prec, scale, name from " +
+                                                     std::string{table} + " where id = 77 ",
+                                                 StartsWith("DECLARE @P001 int ")));
+  }
+}
+
+TEST_F(Immediate, AnOutputVariableHoldsAllThatItsParameterCan) {
+  const std::pair<Row, std::string> cases[] = {{{39, 20, nullptr, nullptr, "@a"}, "varchar(20)"},
+                                               {{108, 6, 10, 2, "@a"}, "numeric(10,2)"},
+                                               {{155, 20, nullptr, nullptr, "@a"}, "univarchar(10)"},
+                                               {{37, 20, nullptr, nullptr, "@a"}, "varbinary(20)"},
+                                               {{109, 8, nullptr, nullptr, "@a"}, "double precision"},
+                                               {{68, 4, nullptr, nullptr, "@a"}, "unsigned int"}};
+  for (const auto& [parameter, type] : cases) {
+    catalog_has({parameter});
+    run(L"exec p @a = null output");
+    EXPECT_THAT(server.last_command().text, StartsWith("DECLARE @P001 " + type + " SELECT"));
+  }
+}
+
+TEST_F(Immediate, AnUnknownProcedureIsCalledAsTypedButAFailedLookupCallsNothing) {
+  EXPECT_THAT(run(L"exec p @a = 1 output"), Succeeded());
+  EXPECT_THAT(server.statements(), ElementsAre("select object_id('p')", "exec p @a = 1 output"));
+
+  catalog_has();
+  server.on_containing("syscolumns").fails(229, "denied");
+  EXPECT_THAT(run(L"exec p @a = 1 output"), Failed(229, L"denied"));
+  EXPECT_THAT(server.last_command().text, HasSubstr("syscolumns"));
+}
+
+TEST_F(Immediate, ASyntaxCheckRunsNothingAndAlwaysLetsTheServerRunAgain) {
+  catalog_has();
+  server.on("selec").fails(102, "syntax");
+  EXPECT_THAT(request(DBI_SYNTAX_CHECK, {.sql = L" selec"}), Failed(102, L"syntax"));
+  EXPECT_THAT(request(DBI_SYNTAX_CHECK, {.sql = L"exec @rc = p @a = 1 output"}), Succeeded());
+  EXPECT_THAT(run(L"commit"), Succeeded());
+
+  std::vector<CS_INT> switches;
+  for (auto& command : server.commands()) switches.push_back(command.options[CS_OPT_NOEXEC]);
+  EXPECT_THAT(switches, ElementsAre(1, 0, 0, 1, 0));
+  EXPECT_THAT(server.statements()[3], StartsWith("DECLARE @rc int, @P002 int"));
+
+  client.fail({.call = "ct_options"});
+  EXPECT_THAT(request(DBI_SYNTAX_CHECK, {.sql = L"drop table t"}), Failed());
+  EXPECT_EQ(server.last_command().text, "commit");
+}
+
+}  // namespace
+}  // namespace tav
