@@ -73,6 +73,8 @@ void Command::leave_pending() {
   ConnectInfo& info = *block_.Connect;
   if (own_) {
     pending(block_).drop();
+    info.Prepared.reset();
+    info.KeepPreparedCommand = false;
     info.Command = std::exchange(own_, nullptr);
     handle_ = &info.Command;
   }

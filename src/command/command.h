@@ -93,7 +93,8 @@ class Command {
   // Reports a failure of this command. Always false.
   bool fail();
 
-  // Leaves the command and its current result type in the connection record, for later requests.
+  // Leaves the command and its current result type in the connection record, for later requests. A
+  // prepared statement whose command it replaces is forgotten.
   void leave_pending();
 
   // Cancels what is unread and drops the command now, also a pending one.

@@ -6,6 +6,7 @@
 #include "exec/cursor.h"
 #include "exec/language_command.h"
 #include "exec/parameters.h"
+#include "host/borrowed.h"
 #include "host/outcome.h"
 #include "host/znshr.h"
 #include "sql/scanning.h"
@@ -50,8 +51,10 @@ void Sys2_PrepareSharedStatement(TransactionBlock& block, std::wstring_view sql,
   Sys2_ExecDynamic(block, sql, list);
 }
 
-// It takes the place of the pending command.
+// It takes the place of the pending command, for the same prepared statement.
 bool make_command(TransactionBlock& block, std::wstring_view sql) {
+  const Borrowed statement{block.Connect->Prepared};
+  const Borrowed is_kept{block.Connect->KeepPreparedCommand};
   Command command{block};
   if (!command.set_language(sql)) return false;
   command.leave_pending();
@@ -78,9 +81,6 @@ void execute_dynamic(TransactionBlock& block) {
   const ParameterList list{block};
   if (!require(block, block.SqlText, L"a statement")) return;
   const std::wstring_view sql = Sys2_SkipBlanks(block.SqlText);
-
-  // A select becomes the pending command, which must not be sent again once its list is gone.
-  if (is_select(sql)) block.Connect->Prepared.reset();
   if (block.Connect->SharedConnection) return Sys2_PrepareSharedStatement(block, sql, list.get());
   Sys2_ExecDynamic(block, sql, list.get());
 }

@@ -59,6 +59,15 @@ TEST_F(Immediate, AStatementThatLeftNothingPendingDoesNotColourTheNext) {
   EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"7"));
 }
 
+TEST_F(Immediate, ACallThatDisplacesAPreparedStatementIsNotRunInItsPlace) {
+  server.on("exec pay").returns({{1}});
+  ASSERT_THAT(request(DBI_PREPARE, {.sql = L"select 1"}), Succeeded());
+  ASSERT_THAT(run(L"exec pay"), Succeeded());
+  EXPECT_THAT(SelectList{transaction}.rows(), SizeIs(1));
+  EXPECT_THAT(request(DBI_EXECUTE_PREPARED), Failed(999));
+  EXPECT_THAT(server.statements(), ElementsAre("exec pay"));
+}
+
 TEST_F(Immediate, OnASharedConnectionAnInsertLeavesTheCursorAlone) {
   connect(L"Release='15',CursorUpdate=1");
   TestTransaction second{driver.entry()};
