@@ -86,7 +86,7 @@ Value value_of(const BoundColumn& column) {
   return value;
 }
 
-std::span<const std::byte> bytes_of(const BoundColumn& column) {
+std::span<const std::byte> bytes_in(const BoundColumn& column) {
   return {column.bytes.get(), std::min(static_cast<size_t>(column.length), column.form.size)};
 }
 
@@ -117,11 +117,6 @@ bool put_bytes(const HostVariable& variable, const void* bytes, size_t size) {
 
 bool put(const HostVariable& variable, const auto& value) {
   return put_bytes(variable, &value, sizeof value);
-}
-
-template <class Value>
-bool put(const HostVariable& variable, const std::optional<Value>& value) {
-  return value && put(variable, *value);
 }
 
 template <class Floating>
@@ -163,6 +158,18 @@ std::optional<ZnDecimal> decimal_of(TransactionBlock& block, const BoundColumn& 
   }
 }
 
+bool put_decimal(TransactionBlock& block, const HostVariable& variable, const BoundColumn& column) {
+  const std::optional<ZnDecimal> decimal = decimal_of(block, column);
+  return decimal && put(variable, *decimal);
+}
+
+bool put_date_time(TransactionBlock& block, const HostVariable& variable, const BoundColumn& column) {
+  if (variable.size < sizeof(ZnDateTime)) return mark_cut(variable);
+  const std::optional<ZnDateTime> value = Sys2_CrackDateTime(block, column.bytes.get(), column.form.datatype);
+  if (value) store_date_time(variable.data, *value);
+  return value.has_value();
+}
+
 bool put_hex(const HostVariable& variable, std::span<const std::byte> bytes) {
   const std::span buffer = wide_buffer(variable);
   copy_hex_literal(buffer, bytes);
@@ -178,7 +185,7 @@ bool put_timestamp(const HostVariable& variable, std::span<const std::byte> byte
 
 bool put_blob(const HostVariable& variable, const BoundColumn& column) {
   if (variable.size < sizeof(ZnBlob)) return mark_cut(variable);
-  const std::span bytes = bytes_of(column);
+  const std::span bytes = bytes_in(column);
   const size_t kept = std::min(bytes.size(), variable.size - sizeof(ZnBlob));
   auto* blob = static_cast<ZnBlob*>(variable.data);
   blob->Length = static_cast<int32_t>(kept);
@@ -222,7 +229,7 @@ bool put_widened(TransactionBlock& block, HostVariable& variable, const BoundCol
 }
 
 bool put_string(TransactionBlock& block, HostVariable& variable, const BoundColumn& column) {
-  if (column.form.datatype == CS_BINARY_TYPE) return put_hex(variable, bytes_of(column));
+  if (column.form.datatype == CS_BINARY_TYPE) return put_hex(variable, bytes_in(column));
 
   const bool is_narrow = column.form.datatype == CS_CHAR_TYPE;
   if (is_narrow && !is_string_type(variable.type)) return put_narrow(block, variable, column);
@@ -245,11 +252,11 @@ bool convert(TransactionBlock& block, HostVariable& variable, const BoundColumn&
     case Double: return is_cut ? mark_cut(variable) : put_floating<double>(variable, column);
     case Real: return is_cut ? mark_cut(variable) : put_floating<float>(variable, column);
     case Decimal:
-    case Money: return is_cut ? mark_cut(variable) : put(variable, decimal_of(block, column));
+    case Money: return is_cut ? mark_cut(variable) : put_decimal(block, variable, column);
     case Date:
     case Time:
-    case DateTime: return put(variable, Sys2_CrackDateTime(block, column.bytes.get(), column.form.datatype));
-    case Timestamp: return put_timestamp(variable, bytes_of(column));
+    case DateTime: return put_date_time(block, variable, column);
+    case Timestamp: return put_timestamp(variable, bytes_in(column));
     default:
       if (is_binary || column.form.format == CS_FMT_NULLTERM) return put_string(block, variable, column);
       return put_bytes(variable, column.bytes.get(), column.form.size);

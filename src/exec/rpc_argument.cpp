@@ -243,8 +243,7 @@ void RpcArgument::deliver_timestamp() {
 
 void RpcArgument::deliver_wide_string() {
   const std::span buffer = text_buffer_of(record_);
-  const size_t length = field_text(buffer).size();
-  if (indicator_ > 0 && length > 0 && IS_HIGH_SURROGATE(buffer[length - 1])) buffer[length - 1] = L'\0';
+  if (indicator_ > 0) copy_text(buffer, whole_characters(field_text(buffer)));
   if (block_.Connect->TrimSpaces) ZnShrTrimBlanks(buffer.data(), Trim::trailing);
 }
 
