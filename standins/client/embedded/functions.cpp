@@ -80,11 +80,12 @@ Value column_check(Database&, const Row& arguments) {
 
 // A column of syscolumns for a declaration. A view's computed columns have none, and count as text.
 Value type_fact(Database&, const Row& arguments) {
+  constexpr CS_INT text_pointer_length = 16;
   const std::string &declaration = text_in(arguments[0]), &fact = text_in(arguments[1]);
   const Datatype type = datatype_of(declaration.empty() ? "varchar(255)" : declaration);
   if (fact == "type") return type.stored_type;
   if (fact == "usertype") return type.column.usertype;
-  if (fact == "length") return type.column.maxlength;
+  if (fact == "length") return type.is_large() ? text_pointer_length : type.column.maxlength;
   if (fact == "is_text") return type.family == Family::text;
   if (type.column.precision == 0) return nullptr;
   return fact == "prec" ? type.column.precision : type.column.scale;

@@ -1,0 +1,8 @@
+if(NOT TARGET standin_embedded_server)
+  message(WARNING "The end-to-end tests cannot run without SQLite's amalgamation, which scripts/test makes.")
+  set_target_properties(end_to_end_tests PROPERTIES EXCLUDE_FROM_ALL ON)
+  return()
+endif()
+target_sources(end_to_end_tests PRIVATE exec/host_value.cpp exec/select_list.cpp)
+target_link_libraries(end_to_end_tests PRIVATE standin_embedded_server)
+add_dependencies(end_to_end_tests embedded_server)
