@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "command/query.h"
+#include "host/secret.h"
 
 namespace tav {
 
@@ -31,9 +32,13 @@ std::vector<DatabaseUser> read_users(TransactionBlock& block, std::wstring_view 
 // Only the users whose name and group came whole, and without their logins.
 std::vector<DatabaseUser> read_memberships(TransactionBlock& block);
 
-// The changes are false after a failure.
 using OptionalPassword = std::optional<std::wstring_view>;
 
+inline OptionalPassword unless_empty(const Secret& password) {
+  return password.view().empty() ? OptionalPassword{} : password.view();
+}
+
+// The changes are false after a failure.
 bool add_login(TransactionBlock& block, std::wstring_view login, OptionalPassword password);
 bool drop_login(TransactionBlock& block, std::wstring_view login);
 // The server asks for the password of the connection's own login, whichever login is changed.

@@ -30,6 +30,17 @@ bool read_rows(TransactionBlock& block, Query query, const Query::Columns& colum
       .succeeded;
 }
 
+DatabaseVisit::~DatabaseVisit() {
+  const WaitCursor waiting;
+  switch_.reset();
+}
+
+bool DatabaseVisit::Tav7_UseDatabase(std::wstring_view database) {
+  const WaitCursor waiting;
+  clear_outcome(block_);
+  return switch_->to(database);
+}
+
 std::wstring administration_caption() { return message_text(L"TAV_DBADMIN_HDR"); }
 
 void show_error(HWND owner, const std::wstring& text, const std::wstring& caption) {

@@ -3,10 +3,12 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "command/query.h"
+#include "command/session.h"
 
 namespace tav {
 
@@ -18,6 +20,19 @@ bool read_rows(TransactionBlock& block, std::wstring sql, FailedRows failed, con
 // The same for a query that has its arguments and its choice for failed rows.
 bool read_rows(TransactionBlock& block, Query query, const Query::Columns& columns,
                const std::function<void()>& on_row);
+
+// A DatabaseSwitch whose statements run in the same way. Going back keeps a failure that is in the block.
+class DatabaseVisit {
+ public:
+  explicit DatabaseVisit(TransactionBlock& block) : block_(block), switch_(block) {}
+  ~DatabaseVisit();
+
+  bool Tav7_UseDatabase(std::wstring_view database);
+
+ private:
+  TransactionBlock& block_;
+  std::optional<DatabaseSwitch> switch_;
+};
 
 // The caption of most error boxes.
 std::wstring administration_caption();

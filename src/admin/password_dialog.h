@@ -22,9 +22,4 @@ void limit_password_fields(Dialog dialog, size_t longest_password);
 // None when the confirmation differs. The user has then been told, and may begin again.
 std::optional<Secret> confirmed_password(Dialog dialog, const std::wstring& error_caption);
 
-// The dialogs send an empty password as none.
-inline OptionalPassword unless_empty(const Secret& password) {
-  return password.view().empty() ? OptionalPassword{} : password.view();
-}
-
 }  // namespace tav

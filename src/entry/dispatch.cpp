@@ -2,7 +2,10 @@
 
 #include <array>
 
+#include "admin/account_drops.h"
+#include "admin/account_lists.h"
 #include "admin/command_security.h"
+#include "admin/editors.h"
 #include "admin/menu.h"
 #include "admin/painter_connect.h"
 #include "admin/password_dialog.h"
@@ -212,6 +215,13 @@ constexpr Route routes[] = {
     {DBI_COMMAND_SECURITY_DIALOG, run_command_security, Needs::record},
 
     // Administration lists and editors.
+    {DBI_LIST_USERS, list_database_users, Needs::record},
+    {DBI_LIST_GROUPS, list_database_groups, Needs::record},
+    {DBI_LIST_LOGINS, list_server_logins, Needs::record},
+    {DBI_DROP_USER, Tav7_DropUser, Needs::record},
+    {DBI_DROP_GROUP, Tav7_DropGroup, Needs::record},
+    {DBI_DROP_LOGIN, Tav7_DropLogin, Needs::record},
+    {DBI_CREATE_EDITOR, Tav7_CreateEditor},
 };
 
 // By request code, since a fetch passes through here for every row.

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "host/editor_objects.h"
 #include "host/transaction_block.h"
 #include "host/values.h"
 
@@ -116,6 +117,13 @@ void WINAPI ZnShrDialogRun(HINSTANCE module, int32_t template_id, HWND owner, DL
                            LPARAM parameter, INT_PTR* result);
 void WINAPI ZnShrDialogInit(HWND dialog);
 void WINAPI ZnShrMenuInsert(HMENU menu, UINT position, UINT flags, UINT command, const wchar_t* text);
+
+// The editors' objects. Texts are copied, and the collection takes references of its own.
+HRESULT WINAPI ZnShrStringCreate(const wchar_t* text, ZnHostString** string);
+HRESULT WINAPI ZnShrPropertyCreate(PropertyKind kind, const wchar_t* name, const wchar_t* descriptor,
+                                   ZnProperty** property);
+HRESULT WINAPI ZnShrCollectionFromArray(ZnProperty* const* properties, uint32_t count, int32_t reserved,
+                                        ZnPropertyCollection* collection);
 
 // Registration.
 HRESULT WINAPI ZnShrInterfaceRegister(const wchar_t* code, const wchar_t* description);

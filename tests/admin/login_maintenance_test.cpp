@@ -1,4 +1,5 @@
 #include "tests/admin/dialog_user.h"
+#include "tests/support/password_watch.h"
 
 namespace tav {
 namespace {
@@ -183,19 +184,8 @@ TEST_F(ChangePassword, EndsWithTheLastRefusalWhenTheUserGivesUp) {
 
 TEST_F(ChangePassword, LeavesNoPasswordInTheTraceOrInFreedMemory) {
   connect(L"Release='15',errtrace=1");
-  int copies = 0;
-  host().on_free = [&](std::span<const std::byte> freed) {
-    const std::string_view narrow{reinterpret_cast<const char*>(freed.data()), freed.size()};
-    const std::wstring_view wide{reinterpret_cast<const wchar_t*>(freed.data()), freed.size() / 2};
-    for (const std::string password : {"secret", "a new password"}) {
-      copies += narrow.find(password) != narrow.npos;
-      copies += wide.find(std::wstring{password.begin(), password.end()}) != wide.npos;
-    }
-  };
+  const PasswordWatch watch{"secret", "a new password"};
   EXPECT_THAT(run([](DialogUser dialog) { enter_password(dialog, L"a new password"); }), Succeeded());
-  host().on_free = nullptr;
-  EXPECT_EQ(copies, 0);
-  EXPECT_THAT(host().trace, Each(Not(HasSubstr(L"a new password"))));
 }
 
 class ExpiredPassword : public Loaded {
