@@ -166,6 +166,20 @@ TEST_F(Definitions, OfKeysAreEnforcedUntilTheyAreDropped) {
   EXPECT_THAT(execute(L"insert visits values (1, 1) insert visits values (1, 99)"), Succeeded());
 }
 
+TEST_F(Definitions, KeepTheirIdAndRowsThroughARename) {
+  const int32_t id = describe(L"customers").ObjectId;
+  TavTableRecord* table = new_table(L"o'clients", {{hostile, TypeId::VarChar}});
+  table->StoredName = transaction.copy(L"customers");
+  records<TavColumnRecord>(table->Columns)[0]->PreviousName = transaction.copy(L"city");
+  run_script(DBI_GEN_RENAME_TABLE, transaction.list({table}));
+  run_script(DBI_GEN_RENAME_COLUMNS, transaction.list({table}));
+
+  const TavTableRecord& renamed = describe(L"o'clients");
+  EXPECT_EQ(renamed.ObjectId, id);
+  EXPECT_EQ(columns_of(renamed).at(2).name, hostile);
+  EXPECT_THAT(rows(L"select * from [o'clients] where id = 1"), ElementsAre(L"1|Ada Byrne|Leeds|GB"));
+}
+
 TEST_F(Definitions, KeepTheirAttributesInTheCatalog) {
   run_script(DBI_GEN_CREATE_TABLE,
              transaction.list({new_table(hostile, {{L"plain", TypeId::Int}, {hostile, TypeId::Int}})}));

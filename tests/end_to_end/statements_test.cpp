@@ -1,38 +1,19 @@
-#include <cstring>
-
 #include "tests/end_to_end/shop.h"
+#include "tests/exec/parameter_list.h"
 
 namespace tav {
 namespace {
 
-class Statements : public Shop {
- protected:
-  // The driver converts some values in place, so the host leaves room behind each.
-  template <class Type>
-  ZnParam* parameter(ZnHostType type, const Type& value) {
-    constexpr size_t room = 64;
-    auto* param = transaction.make<ZnParam>();
-    param->HostType = type;
-    param->Value = std::memcpy(transaction.zeroed(sizeof value + room), &value, sizeof value);
-    return param;
-  }
-};
+class Statements : public Shop {};
 
 TEST_F(Statements, InsertWithParametersAndFetch) {
-  const ZnDateTime placed{.Microsecond = 250'000,
-                          .Year = 125,
-                          .Month = 0,
-                          .Day = 7,
-                          .Hour = 8,
-                          .Minute = 9,
-                          .Second = 5,
-                          .host_00b{}};
-  ZnList* values = transaction.list({parameter(ZnHostType::Int, 3), parameter(ZnHostType::DateTime, placed),
-                                     parameter(ZnHostType::VarChar, L"'); delete orders -- \u65e5")});
-  ASSERT_THAT(request(DBI_EXECUTE_DYNAMIC,
-                      {.sql = L"insert orders (customer_id, placed, note) values (@Parm1, @Parm2, @Parm3)",
-                       .arg2 = values}),
-              Succeeded());
+  ZnList* values =
+      parameter_list(transaction, {Variable::integer(3),
+                                   Variable::moment(ZnHostType::DateTime, 2025, 1, 7, 8, 9, 5, 250'000),
+                                   Variable::text(L"'); delete orders -- \u65e5")});
+  ASSERT_THAT(
+      request(DBI_EXECUTE_DYNAMIC, {.sql = L"insert orders values (@Parm1, @Parm2, @Parm3)", .arg2 = values}),
+      Succeeded());
   EXPECT_THAT(request(DBI_ROWS_AFFECTED), Answered(1));
   EXPECT_THAT(rows(L"select * from orders where placed = '2025-01-07 08:09:05.250'"),
               ElementsAre(L"3|3|2025-01-07 08:09:05.250|'); delete orders -- \u65e5"));
@@ -79,6 +60,7 @@ TEST_F(Statements, ThatCannotBeDoneAreRefusedAndChangeNothing) {
       {L"update order_lines set discount = 100", L"does not fit the datatype decimal(4,2)"},
       {L"update customers set country = 'GBR'", L"does not fit the datatype char(2)"},
       {L"update products set price = 123456789012345.6789", L"cannot hold exactly"},
+      {L"insert orders (id, customer_id) values (9, 1)", L"does not support values for an identity column"},
       {L"delete sysobjects", L"No delete permission"},
       {L"select password from master..syslogins", L"No select permission"},
       {L"select * from syslogins", L"syslogins not found"},
@@ -88,6 +70,21 @@ TEST_F(Statements, ThatCannotBeDoneAreRefusedAndChangeNothing) {
     EXPECT_THAT(execute(statement), AllOf(Failed(), Field(&Outcome::text, HasSubstr(text))));
   EXPECT_THAT(execute(L"update order_lines set quantity = quantity + 10"), Succeeded());
   EXPECT_THAT(rows(L"select count(*), max(discount) from order_lines"), ElementsAre(L"3|12.5"));
+}
+
+TEST(EmbeddedServer, RefusesChangesThroughCursorsAndTextPointers) {
+  Login login;
+  login.user = "sa";
+  const std::unique_ptr<Server> server = make_embedded_server();
+  const std::unique_ptr<Session> session = server->log_in(login).session;
+  ASSERT_NE(session, nullptr);
+
+  using enum standin::Command::Kind;
+  for (const auto kind : {cursor_update, cursor_delete, text_write}) {
+    standin::Command command;
+    command.kind = kind;
+    EXPECT_THAT(session->execute(command)->results, Contains(Field(&Result::type, CS_CMD_FAIL)));
+  }
 }
 
 TEST_F(Statements, NeedALoginAndItsPermissions) {

@@ -123,8 +123,7 @@ bool Datatype::holds(const Value& value) const {
 Datatype datatype_of(std::string_view declaration) {
   const std::vector<Token> tokens = tokenize(declaration, DoubleQuotes::name);
   Reader reader{tokens};
-  std::string name;
-  for (const Token& word : reader.until({"("})) name += (name.empty() ? "" : " ") + lower_case(word.text);
+  const std::string name = phrase(reader.until({"("}));
   const std::vector<Tokens> sizes = split_list(reader.parenthesised());
   reader.expect_end();
 

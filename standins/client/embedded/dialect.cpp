@@ -81,11 +81,30 @@ class Translator {
     if (token.is("isnull")) return "ifnull";
     if (token.is("user")) return "user_name()";
     if (token.is_any({"holdlock", "noholdlock"})) return "";  // every transaction is serializable
-    if (token.is("insert") && !reader_.at("into")) return "insert into";
+    if (token.is("insert")) return insert_target();
     if (token.is("delete") && &token == tokens_.data() && !reader_.at("from")) return "delete from";
     if (token.is("convert") && reader_.take("("))
       return "convert(" + quoted_string(translate(reader_.until({","}), database_).sql);
     return token.text.find_first_of("@#") == token.text.npos ? token.text : quoted_name(token.text);
+  }
+
+  // The server leaves an identity column out of an insert, and takes no value for it.
+  std::string insert_target() {
+    reader_.take("into");
+    const std::string table = local_name(reader_, database_);
+    const Tokens given = reader_.parenthesised();
+    std::string columns = translate(given, database_).sql;
+    for (const Row& column :
+         database_.run("select c.name, status = 128 from syscolumns c join sysids o using (id) "
+                       "where o.name = ?1 collate nocase order by colid",
+                       {table})) {
+      const std::string& name = *column[0].get_if<std::string>();
+      const bool is_identity = column[1] == Value{true};
+      if (given.empty() && !is_identity) columns += (columns.empty() ? "" : ", ") + quoted_name(name);
+      if (is_identity && std::ranges::count(given, name, &Token::text) > 0)
+        throw unsupported("values for an identity column");
+    }
+    return "insert into " + quoted_name(table) + (columns.empty() ? " " : " (" + columns + ") ");
   }
 
   std::string symbol(const Token& token) {

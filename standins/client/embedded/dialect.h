@@ -1,8 +1,8 @@
 // From the server's spelling of names and expressions to SQLite's, token by token. All objects belong to dbo.
 //
 // Nothing here knows the type of an expression. So + joins texts only where one of its neighbours is a
-// string, a text parameter, a text column or a call of a text function; and arithmetic on exact numbers is
-// that of doubles.
+// string, a text parameter, a text column or a call of a text function. Arithmetic is SQLite's: fractions are
+// doubles, and a division by zero gives null.
 #pragma once
 
 #include <optional>

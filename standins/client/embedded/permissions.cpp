@@ -45,11 +45,9 @@ Value found(Value value, const std::string& name) {
   return value;
 }
 
-int action_of(Tokens words, bool on_table, Database& database) {
-  const std::string name = lower_case(translate(words, database).sql);
-  const auto* privilege = std::ranges::find_if(privileges, [&](const Privilege& known) {
-    return words.size() == 1 ? words[0].is(known.name) : name == known.name;
-  });
+int action_of(Tokens words, bool on_table) {
+  const std::string name = phrase(words);
+  const auto* privilege = std::ranges::find(privileges, name, &Privilege::name);
   if (privilege == std::end(privileges) || (privilege->access != 0) != on_table)
     throw unsupported("the privilege " + quoted_string(name) + " here");
   return privilege->action;
@@ -133,8 +131,8 @@ void change_permissions(Tokens statement, Database& database) {
       const Value user = found(database.value("select user_id(?1)", {grantee}), grantee);
       for (const Tokens privilege : named) {
         for (const Value& column : columns) {
-          database.run(record_permission, {table, user, action_of(privilege, on_table, database),
-                                           grants ? granted : revoked, column});
+          database.run(record_permission,
+                       {table, user, action_of(privilege, on_table), grants ? granted : revoked, column});
         }
       }
     }

@@ -29,7 +29,8 @@ constexpr Procedure reports[] = {
              case action when 193 then 'Select' when 195 then 'Insert' when 196 then 'Delete'
                          else 'Update' end as action,
              object_name(id) as object, ifnull(name, 'All') as "column", 'FALSE' as grantable
-      from sysprotects left join syscolumns using (id, colid) where id = object_id(?1) order by colid, 2, 4)"},
+      from sysprotects left join syscolumns using (id, colid)
+      where id = object_id(?1) order by colid, 2, 4)"},
     {"sp_helpuser", 0, 0, R"(
       select name as Users_name, uid as ID_in_db, user_name(gid) as Group_name, suser_name(suid) as Login_name
       from sysusers where uid != gid order by name)"},
@@ -51,7 +52,8 @@ constexpr Procedure reports[] = {
 constexpr Procedure administration[] = {
     {"sp_addgroup", 1, 1, R"(
       select refuse('A user or group of that name exists already.') where user_id(?1) is not null;
-      insert into sysusers select -2, id, id, ?1 from (select max(max(uid) + 1, 16384) as id from sysusers))"},
+      insert into sysusers
+        select -2, id, id, ?1 from (select max(max(uid) + 1, 16384) as id from sysusers))"},
     {"sp_addlogin", 1, 2, R"(
       select refuse('A login of that name exists already.') where suser_id(?1) is not null;
       insert into master.syslogins (name, password) values (?1, ifnull(?2, '')))"},
@@ -90,7 +92,8 @@ constexpr Procedure administration[] = {
 constexpr Procedure change_password{"sp_password", 0, 3, R"(
   select refuse('The password of the caller is wrong.') from master.syslogins
     where suid = suser_id() and password != ifnull(?1, '');
-  select refuse('Only sa may change the password of another login.') where ?3 != suser_name() and suser_id() != 1;
+  select refuse('Only sa may change the password of another login.')
+    where ?3 != suser_name() and suser_id() != 1;
   select refuse('There is no such login.') where suser_id(ifnull(?3, suser_name())) is null;
   update master.syslogins set password = ifnull(?2, '') where name = ifnull(?3, suser_name()))"};
 

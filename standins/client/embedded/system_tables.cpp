@@ -106,7 +106,8 @@ std::string describe_foreign_keys() {
   return R"(
     delete from sysreferences; delete from sysconstraints;
     insert into sysreferences
-      select 1000002048 + o.id * 4096 + k.id, o.id, object_id('"' || replace(k."table", '"', '""') || '"'), count(*))" +
+      select 1000002048 + o.id * 4096 + k.id, o.id,
+             object_id('"' || replace(k."table", '"', '""') || '"'), count(*))" +
          for_key_places(", max(iif(seq + 1 = #, colid, 0))") + R"(
       from sysids o, pragma_foreign_key_list(o.name) k, syscolumns c
       where not o.is_system and c.id = o.id and c.name = k."from" collate nocase group by o.id, k.id;

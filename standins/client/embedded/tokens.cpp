@@ -148,6 +148,12 @@ std::string lower_case(std::string_view text) {
   return out;
 }
 
+std::string phrase(Tokens words) {
+  std::string text;
+  for (const Token& word : words) text += (text.empty() ? "" : " ") + lower_case(word.text);
+  return text;
+}
+
 std::string quoted_name(std::string_view name) { return quoted(name, '"'); }
 std::string quoted_string(std::string_view text) { return quoted(text, '\''); }
 

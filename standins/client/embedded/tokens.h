@@ -40,6 +40,9 @@ std::vector<Tokens> split_list(Tokens list);
 bool contains(Tokens tokens, std::string_view word);
 std::string lower_case(std::string_view text);
 
+// In lower case and with single blanks, like "unsigned int".
+std::string phrase(Tokens words);
+
 // In SQLite's spelling.
 std::string quoted_name(std::string_view name);
 std::string quoted_string(std::string_view text);
