@@ -1,0 +1,1 @@
+add_dependencies(console_tests console)
