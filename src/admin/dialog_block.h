@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "admin/accounts.h"
-#include "admin/listed_tables.h"
-#include "admin/table_privileges.h"
+#include "admin/security/listed_tables.h"
+#include "admin/security/table_privileges.h"
 #include "host/dialog_request.h"
 #include "host/secret.h"
 

@@ -1,4 +1,4 @@
-#include "admin/table_privileges.h"
+#include "admin/security/table_privileges.h"
 
 #include <gmock/gmock.h>
 

@@ -1,6 +1,6 @@
 // The dialogs Maintain Users, Create User and Change Group.
-#include "admin/creation_dialog.h"
-#include "admin/database_maintenance.h"
+#include "admin/maintenance/creation_dialog.h"
+#include "admin/maintenance/database_maintenance.h"
 #include "host/znshr.h"
 #include "res/dialogs.h"
 

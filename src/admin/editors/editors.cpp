@@ -1,4 +1,4 @@
-#include "admin/editors.h"
+#include "admin/editors/editors.h"
 
 namespace tav {
 

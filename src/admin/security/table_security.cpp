@@ -1,10 +1,10 @@
-#include "admin/table_security.h"
+#include "admin/security/table_security.h"
 
 #include <optional>
 #include <utility>
 
-#include "admin/column_security.h"
-#include "admin/security_dialog.h"
+#include "admin/security/column_security.h"
+#include "admin/security/security_dialog.h"
 #include "command/session.h"
 #include "host/list.h"
 #include "host/text.h"

@@ -1,7 +1,7 @@
 // The dialogs Maintain Logins and Create Login.
-#include "admin/creation_dialog.h"
 #include "admin/dialog_procedure.h"
-#include "admin/password_dialog.h"
+#include "admin/maintenance/creation_dialog.h"
+#include "admin/maintenance/password_dialog.h"
 #include "host/znshr.h"
 #include "res/dialogs.h"
 

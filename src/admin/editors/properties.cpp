@@ -1,4 +1,4 @@
-#include "admin/properties.h"
+#include "admin/editors/properties.h"
 
 #include <functional>
 #include <ranges>

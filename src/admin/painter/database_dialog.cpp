@@ -1,6 +1,6 @@
-#include "admin/database_dialog.h"
+#include "admin/painter/database_dialog.h"
 
-#include "admin/painter_dialog.h"
+#include "admin/painter/painter_dialog.h"
 #include "catalog/creation.h"
 #include "client/texts.h"
 #include "connect/connect.h"

@@ -1,6 +1,6 @@
-#include "admin/login_dialog.h"
+#include "admin/painter/login_dialog.h"
 
-#include "admin/painter_dialog.h"
+#include "admin/painter/painter_dialog.h"
 #include "client/texts.h"
 #include "connect/connect.h"
 #include "host/pool.h"

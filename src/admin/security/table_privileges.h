@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "admin/accounts.h"
-#include "admin/privileges.h"
+#include "admin/security/privileges.h"
 
 namespace tav {
 

@@ -6,7 +6,7 @@
 
 #include "admin/dialog_procedure.h"
 #include "admin/grantees.h"
-#include "admin/privileges.h"
+#include "admin/security/privileges.h"
 
 namespace tav {
 

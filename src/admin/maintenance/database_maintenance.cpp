@@ -1,4 +1,4 @@
-#include "admin/database_maintenance.h"
+#include "admin/maintenance/database_maintenance.h"
 
 #include "command/non_select.h"
 #include "command/session.h"

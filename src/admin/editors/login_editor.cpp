@@ -2,8 +2,8 @@
 #include <new>
 
 #include "admin/accounts.h"
-#include "admin/editor.h"
-#include "admin/editors.h"
+#include "admin/editors/editor.h"
+#include "admin/editors/editors.h"
 #include "host/pool.h"
 
 namespace tav {

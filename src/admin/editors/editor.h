@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "admin/properties.h"
+#include "admin/editors/properties.h"
 #include "host/transaction_block.h"
 
 namespace tav {

@@ -1,7 +1,7 @@
 // The dialogs Maintain Groups and Create Group.
-#include "admin/creation_dialog.h"
-#include "admin/database_maintenance.h"
 #include "admin/grantees.h"
+#include "admin/maintenance/creation_dialog.h"
+#include "admin/maintenance/database_maintenance.h"
 #include "host/znshr.h"
 #include "res/dialogs.h"
 

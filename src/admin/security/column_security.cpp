@@ -1,4 +1,4 @@
-#include "admin/column_security.h"
+#include "admin/security/column_security.h"
 
 #include "admin/dialog_procedure.h"
 #include "host/text.h"

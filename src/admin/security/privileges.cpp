@@ -1,4 +1,4 @@
-#include "admin/privileges.h"
+#include "admin/security/privileges.h"
 
 #include "sql/quoting.h"
 

@@ -1,9 +1,9 @@
-#include "admin/painter_connect.h"
+#include "admin/painter/painter_connect.h"
 
 #include "admin/actions.h"
-#include "admin/database_dialog.h"
-#include "admin/login_dialog.h"
-#include "admin/painter_dialog.h"
+#include "admin/painter/database_dialog.h"
+#include "admin/painter/login_dialog.h"
+#include "admin/painter/painter_dialog.h"
 #include "connect/connect.h"
 #include "host/outcome.h"
 #include "host/text.h"

@@ -1,4 +1,4 @@
-#include "admin/password_dialog.h"
+#include "admin/maintenance/password_dialog.h"
 
 #include "admin/dialog_procedure.h"
 #include "client/texts.h"

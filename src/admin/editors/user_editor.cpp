@@ -3,8 +3,8 @@
 
 #include "admin/account_lists.h"
 #include "admin/actions.h"
-#include "admin/editor.h"
-#include "admin/editors.h"
+#include "admin/editors/editor.h"
+#include "admin/editors/editors.h"
 #include "host/outcome.h"
 #include "host/pool.h"
 #include "host/text.h"

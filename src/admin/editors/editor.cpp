@@ -1,4 +1,4 @@
-#include "admin/editor.h"
+#include "admin/editors/editor.h"
 
 #include <unknwn.h>
 

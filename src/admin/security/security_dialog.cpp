@@ -1,4 +1,4 @@
-#include "admin/security_dialog.h"
+#include "admin/security/security_dialog.h"
 
 #include <utility>
 

@@ -1,10 +1,10 @@
-#include "admin/command_security.h"
+#include "admin/security/command_security.h"
 
 #include <algorithm>
 #include <optional>
 #include <utility>
 
-#include "admin/security_dialog.h"
+#include "admin/security/security_dialog.h"
 #include "res/dialogs.h"
 #include "sql/quoting.h"
 

@@ -1,4 +1,4 @@
-#include "admin/listed_tables.h"
+#include "admin/security/listed_tables.h"
 
 #include <utility>
 
