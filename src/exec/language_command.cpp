@@ -14,22 +14,14 @@
 namespace tav {
 namespace {
 
-void Sys2_ExecLangCommand(TransactionBlock& block, std::wstring_view sql) {
+// True when the statement stays pending.
+bool Sys2_ExecLangCommand(TransactionBlock& block, std::wstring_view sql) {
   Command command{block};
-  if (!command.set_language(sql) || !command.send()) return;
-
-  if (block.Connect->SharedConnection || is_select(sql) || is_procedure_call(sql)) {
-    hold_first_data(block, command);
-  } else {
-    Sys2_DrainResults(block, command);
-  }
-}
-
-// With no result left, the host has no reason to close the statement, and the server would go on running
-// nothing while it reports success.
-void end_finished_describe(TransactionBlock& block) {
-  const ConnectInfo& info = *block.Connect;
-  if (!info.Command || info.ResultType == CS_END_RESULTS) end_format_only(block);
+  if (!command.set_language(sql) || !command.send()) return false;
+  if (block.Connect->SharedConnection || is_select(sql) || is_procedure_call(sql))
+    return hold_first_data(block, command);
+  Sys2_DrainResults(block, command);
+  return false;
 }
 
 Take take_next_result_set(TransactionBlock& block, Command& command, CS_INT type) {
@@ -79,7 +71,7 @@ bool find_result_set(TransactionBlock& block, int32_t number) {
 
 }  // namespace
 
-void hold_first_data(TransactionBlock& block, Command& command) {
+bool hold_first_data(TransactionBlock& block, Command& command) {
   const Walk walk = command.await([&](CS_INT type) {
     switch (type) {
       case CS_ROW_RESULT:
@@ -91,9 +83,13 @@ void hold_first_data(TransactionBlock& block, Command& command) {
       default: return Take::discard;
     }
   });
-  if (walk == Walk::held) return command.leave_pending();
+  if (walk == Walk::held) {
+    command.leave_pending();
+    return true;
+  }
   if (walk == Walk::ended) Sys2_ReportError(block);
   command.drop();
+  return false;
 }
 
 void execute_statement(TransactionBlock& block) {
@@ -106,8 +102,10 @@ void execute_statement(TransactionBlock& block) {
     return;
   }
   if (describe_only && !begin_format_only(block)) return;
-  Sys2_ExecLangCommand(block, sql);
-  end_finished_describe(block);
+  const bool is_pending = Sys2_ExecLangCommand(block, sql);
+  // With no result left, the host has no reason to close the statement, and the server would go on running
+  // nothing while it reports success.
+  if (describe_only && !is_pending) end_format_only(block);
 }
 
 void Sys2_NextResultSet(TransactionBlock& block) {
@@ -124,8 +122,9 @@ void Sys2_NextResultSet(TransactionBlock& block) {
   if (walk == Walk::aborted) return close_pending(block);
 
   command.leave_pending();
-  end_finished_describe(block);
-  if (walk == Walk::ended && succeeded(block)) block.ReturnCode = rc::no_more_results;
+  if (walk == Walk::held) return;
+  end_format_only(block);
+  if (succeeded(block)) block.ReturnCode = rc::no_more_results;
 }
 
 void Sys2_SelectResultSet(TransactionBlock& block) {

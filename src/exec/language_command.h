@@ -6,8 +6,8 @@
 namespace tav {
 
 // Awaits the results of a command that has been sent, and leaves it pending at the first that carries data.
-// A command without such a result is dropped.
-void hold_first_data(TransactionBlock& block, Command& command);
+// A command without such a result is dropped, and the answer is false.
+bool hold_first_data(TransactionBlock& block, Command& command);
 
 // Runs SqlText or, with Arg1 0, has a select or a procedure call only described.
 void execute_statement(TransactionBlock& block);

@@ -131,6 +131,13 @@ TEST_F(LanguageCommand, EndsADescribeThatLeavesNothingToClose) {
   EXPECT_TRUE(server_runs_statements());
 }
 
+TEST_F(LanguageCommand, EndsAFailedDescribeWhileAnotherStatementIsPrepared) {
+  server.on("select bad").fails(207, "no such column");
+  ASSERT_THAT(request(DBI_PREPARE, {.sql = L"delete t"}), Succeeded());
+  EXPECT_THAT(describe(L"select bad"), Failed(207));
+  EXPECT_TRUE(server_runs_statements());
+}
+
 TEST_F(LanguageCommand, ReallyRunsAfterADescribeThatWasReadToItsEnd) {
   server.on("select 1").returns({{1}});
   describe(L"select 1");
