@@ -7,8 +7,10 @@ namespace {
 
 int length_of(const auto& range) { return static_cast<int>(range.size()); }
 
+// The characters that end a literal or a delimited name.
 ptrdiff_t count_quotes(const auto& text) {
-  return std::ranges::count_if(text, [](auto character) { return character == '\'' || character == '"'; });
+  return std::ranges::count_if(
+      text, [](auto character) { return character == '\'' || character == '"' || character == ']'; });
 }
 
 size_t whole_utf8_length(std::string_view text) {
@@ -72,7 +74,7 @@ NarrowSecret TavStringConverter::to_narrow_secret(std::wstring_view text) const 
 }
 
 // For a character that a code page lacks, Windows picks one that looks alike, and for some that is a quote.
-// It would end the literal that the character stands in.
+// It would end the literal or the name that the character stands in.
 NarrowSecret TavStringConverter::to_narrow_statement(std::wstring_view sql) const {
   NarrowSecret bytes = narrow_secret(sql, 0);
   if (count_quotes(bytes.view()) == count_quotes(sql)) return bytes;

@@ -50,6 +50,8 @@ TEST(Converter, NoCharacterOfAStatementTurnsIntoAQuote) {
   constexpr std::wstring_view sql = L"select 'x\uff07 or 1=1 --'";
   ASSERT_EQ(converter.ToNarrow(sql), "select 'x' or 1=1 --'");
   EXPECT_EQ(converter.to_narrow_statement(sql).view(), "select 'x? or 1=1 --'");
+  ASSERT_EQ(converter.ToNarrow(L"\uff3d"), "]");
+  EXPECT_EQ(converter.to_narrow_statement(L"use [x\uff3d shutdown --]").view(), "use [x? shutdown --]");
   EXPECT_EQ(converter.to_narrow_statement(L"select '\u0101'").view(), "select 'a'");
 }
 
