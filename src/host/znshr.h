@@ -42,7 +42,6 @@ extern "C" {
 
 // Memory. Blocks are not cleared; an allocation that fails gives null.
 void* WINAPI ZnShrPoolAlloc(ZnPool* pool, uint32_t size, uint32_t flags);
-void* WINAPI ZnShrPoolRealloc(ZnPool* pool, void* block, uint32_t size);
 void WINAPI ZnShrPoolFree(ZnPool* pool, void* block);
 void* WINAPI ZnShrMemAlloc(uint32_t size);
 void WINAPI ZnShrMemFree(void* block);
@@ -59,7 +58,6 @@ void WINAPI ZnShrListDestroy(ZnList* list);  // leaves the elements alone
 void WINAPI ZnShrTableListFree(ZnPool* pool, ZnList* tables);
 void WINAPI ZnShrColumnListFree(TransactionBlock* block);                 // and clears ColumnList
 void WINAPI ZnShrParamListFree(TransactionBlock* block, HostWord* list);  // and clears *list
-void WINAPI ZnShrResultFree(TransactionBlock* block, void* result);
 
 // Keyed collections. FindNext goes on from the element that was found last.
 ZnKeyedTable* WINAPI ZnShrTableCreate(int32_t kind, ZnKeyOfElement key, BOOL unique, int32_t reserved,

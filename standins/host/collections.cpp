@@ -17,9 +17,11 @@ struct tav::ZnList {
   bool insert(size_t position, void* element) {
     if (count == capacity) {
       const size_t larger = std::max<size_t>(8, 2 * capacity);
-      void* moved = ZnShrPoolRealloc(pool, slots, larger * sizeof(void*));
+      auto* moved = static_cast<void**>(ZnShrPoolAlloc(pool, larger * sizeof(void*), 0));
       if (!moved) return false;
-      slots = static_cast<void**>(moved);
+      std::ranges::copy(items(), moved);
+      ZnShrPoolFree(pool, slots);
+      slots = moved;
       capacity = larger;
     }
     std::copy_backward(slots + position, slots + count, slots + count + 1);

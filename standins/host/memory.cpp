@@ -229,16 +229,5 @@ void WINAPI tav::ZnShrPoolFree(ZnPool* pool, void* block) {
   if (block) heap().release(pool, block);
 }
 
-// The block always moves, so that a pointer kept to the old one shows.
-void* WINAPI tav::ZnShrPoolRealloc(ZnPool* pool, void* block, uint32_t size) {
-  if (!block) return heap().allocate(pool, size);
-  const auto old = heap().find(pool, block);
-  void* moved = old ? heap().allocate(pool, size) : nullptr;
-  if (!moved) return nullptr;
-  std::memcpy(moved, block, std::min<size_t>(size, old->size));
-  heap().release(pool, block);
-  return moved;
-}
-
 void* WINAPI tav::ZnShrMemAlloc(uint32_t size) { return ZnShrPoolAlloc(global_allocator(), size, 0); }
 void WINAPI tav::ZnShrMemFree(void* block) { ZnShrPoolFree(global_allocator(), block); }

@@ -74,7 +74,3 @@ void WINAPI tav::ZnShrParamListFree(TransactionBlock* block, HostWord* list) {
   free_list(block->Pool, list->as<ZnList>(), free_parameter);
   *list = 0;
 }
-
-void WINAPI tav::ZnShrResultFree(TransactionBlock* block, void* result) {
-  ZnShrPoolFree(block->Pool, result);
-}
