@@ -109,6 +109,10 @@ ZnList* list_of_copy(ZnPool* pool, TavColumnRecord copy) {
 
 }  // namespace
 
+bool may_have_attributes(const TransactionBlock& block, std::wstring_view table) {
+  return !block.CatalogUnavailable && !is_temporary(table);
+}
+
 void Sys2_ReadTableExtAttrs(TransactionBlock& block, TavTableRecord& table) {
   const std::wstring select = format_text(L"select %s from %s where znt_tid = %lu",
                                           {column_names(zncattbl, L"znd_fhgt", L"znt_cmnt"),
@@ -140,7 +144,7 @@ void Sys2_GetColumnExtAttrs(TransactionBlock& block) {
     if (table_id == 0 || !succeeded(block)) return;
     copy.ColId = find_column_id(block, table_id, copy.Name);
     if (copy.ColId == 0 || !succeeded(block)) return;
-    if (!block.CatalogUnavailable && !is_temporary(table)) Sys2_ReadColumnExtAttrs(block, table_id, copy);
+    if (may_have_attributes(block, table)) Sys2_ReadColumnExtAttrs(block, table_id, copy);
   }
   if (succeeded(block)) block.Result = list_of_copy(block.Pool, copy);
 }

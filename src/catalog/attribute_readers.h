@@ -1,10 +1,16 @@
 // Merging what the catalog holds for a table or a column into the host's record of it.
 #pragma once
 
+#include <string_view>
+
 #include "host/schema_records.h"
 #include "host/transaction_block.h"
 
 namespace tav {
+
+// Whether a description of the table asks the catalog: not while that is unavailable, nor for a temporary
+// one.
+bool may_have_attributes(const TransactionBlock& block, std::wstring_view table);
 
 // Each sends one select, whether or not CatalogUnavailable is set. Without a row, and after a failure, the
 // record stays as it was. A text that is replaced is not freed, since the host may share it between records.

@@ -29,15 +29,11 @@ constexpr RowsOfTables rows_of_tables[] = {
     {zncatcol, L"znc_tnam", L"znc_ownr", L"znc_tid", L"syscolumns", L"colid"},
 };
 
-const TavTableRecord* first_table(const TransactionBlock& block) {
-  return Elements<TavTableRecord>{block.Arg2.as<ZnList>()}.first();
-}
-
 }  // namespace
 
 void Sys2_WriteExtAttrs(TransactionBlock& block) {
-  const TavTableRecord* table = first_table(block);
-  if (!require(block, table, L"a table")) return;
+  const TavTableRecord* table = requested_table(block);
+  if (!table) return;
   const bool may_have_rows = block.Arg6 != inserts_only;
 
   Script script{block, lines_of_a_save};
@@ -59,8 +55,8 @@ void Sys2_WriteExtAttrs(TransactionBlock& block) {
 }
 
 void Sys2_DeleteExtAttrs(TransactionBlock& block) {
-  const TavTableRecord* table = first_table(block);
-  if (!require(block, table, L"a table") || !require(block, table->Owner, L"the table's owner")) return;
+  const TavTableRecord* table = requested_table(block);
+  if (!table || !require(block, table->Owner, L"the table's owner")) return;
 
   Script script{block, lines_of_a_delete};
   for (const RowsOfTables& rows : rows_of_tables) {

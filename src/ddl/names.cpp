@@ -1,18 +1,11 @@
 #include "ddl/names.h"
 
 #include "command/connect_info.h"
-#include "host/list.h"
 #include "host/outcome.h"
 #include "host/text.h"
 #include "sql/quoting.h"
 
 namespace tav {
-
-TavTableRecord* requested_table(TransactionBlock& block) {
-  TavTableRecord* table = Elements<TavTableRecord>{block.Arg2.as<ZnList>()}.first();
-  require(block, table, L"a table");
-  return table;
-}
 
 std::wstring script_name(TransactionBlock& block, std::wstring_view name, std::wstring_view what) {
   require(block, !name.empty(), what);

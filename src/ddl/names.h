@@ -1,4 +1,4 @@
-// The records and names that a script is made from. Whatever is missing fails the request, so a generator
+// The names that a script is made from. Whatever is missing fails the request, so a generator
 // builds its statements to the end and hands them over only if the block still shows success.
 #pragma once
 
@@ -10,9 +10,6 @@
 #include "sql/script.h"
 
 namespace tav {
-
-// The first record of the list in Arg2, or null.
-TavTableRecord* requested_table(TransactionBlock& block);
 
 // A name that is always delimited under DBParm DelimitIdentifier. `what` is for the failure's text.
 std::wstring script_name(TransactionBlock& block, std::wstring_view name, std::wstring_view what);

@@ -6,6 +6,7 @@
 #include "command/object_id.h"
 #include "host/outcome.h"
 #include "schema/column_types.h"
+#include "schema/name_column.h"
 #include "schema/product_procs.h"
 #include "schema/tables.h"
 #include "sql/scanning.h"
@@ -15,7 +16,7 @@ namespace {
 
 struct ColumnRow {
   SmallIntColumn id{1}, status{2}, type{3}, length{4};
-  TextColumn<91> name{5};
+  NameColumn name{5};
   SmallIntColumn user_type{6}, precision{7}, scale{8};
   TextColumn<256> default_text{9};
   SmallIntColumn status3{10};
@@ -139,9 +140,9 @@ void list_columns(TransactionBlock& block) {
   auto* table = block.Arg2.as<TavTableRecord>();
   if (block.Connect->ComponentServer || !require(block, table, L"a table")) return;
 
-  const bool temporary = is_temporary(field_text(table->Name));
-  if (temporary) table->IsTemporary = 1;
-  const bool with_attributes = block.Arg1 && !block.CatalogUnavailable && !temporary;
+  const std::wstring_view name = field_text(table->Name);
+  if (is_temporary(name)) table->IsTemporary = 1;
+  const bool with_attributes = block.Arg1 && may_have_attributes(block, name);
 
   const wchar_t* hosts_comment = table->Comment;
   Sys2_GetColumnList(block, *table, with_attributes);

@@ -29,7 +29,7 @@ void read_foreign_keys(TransactionBlock& block, int32_t table_id) {
       L"and c.constrid = r.constrid and r.reftabid = o2.id ";
 
   HostList<TavForeignKeyRecord> keys{block.Pool};
-  TextColumn<91> name{1}, referenced_table{3}, referenced_owner{4};
+  NameColumn name{1}, referenced_table{3}, referenced_owner{4};
   KeyParts<IntColumn> parts{2, 5};
   Query::language(block, format_text(select, {id_text(table_id)}))
       .messages(Messages::unless_cut)
@@ -47,7 +47,7 @@ void read_foreign_keys(TransactionBlock& block, int32_t table_id) {
 
 void read_referencing_tables(TransactionBlock& block, Query query) {
   TableList tables{block};
-  TableRow row{91};
+  TableRow row{utf8_name_size};
   query.other_results(OtherResults::fail_but_row_formats).for_each_row(row.columns(), [&] {
     tables.add(row);
   });

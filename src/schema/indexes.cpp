@@ -59,7 +59,7 @@ Indexes Sys2_GetIndexListProc(TransactionBlock& block, const TavTableRecord& tab
   constexpr CS_INT primary_key_bit = 0x800;  // of sysindexes.status
 
   Indexes indexes;
-  TextColumn<91> name{1};
+  NameColumn name{1};
   KeyParts key = index_key_parts(block);
   SmallIntColumn unique{19}, clustered{20}, status{21};
   IntColumn status2{22};
@@ -70,7 +70,7 @@ Indexes Sys2_GetIndexListProc(TransactionBlock& block, const TavTableRecord& tab
         Index index{name.wide(max_name_length), unique.value() != 0, clustered.value() != 0};
         index.is_constraint = (status2.value() & constraint_bit) != 0;
         index.is_primary_key = index.is_constraint && (status.value() & primary_key_bit) != 0;
-        for (const KeyName& column : key.used()) index.columns.push_back(column.wide(max_name_length));
+        for (const NameColumn& column : key.used()) index.columns.push_back(column.wide(max_name_length));
         indexes.push_back(std::move(index));
       });
   return indexes;
@@ -86,7 +86,7 @@ Indexes read_statistics(TransactionBlock& block, const TavTableRecord& table) {
   Indexes indexes;
   std::string previous_name;
   SmallIntColumn non_unique{4}, type{7};
-  TextColumn<91> name{6}, column{9};
+  NameColumn name{6}, column{9};
   TextColumn<2> collation{10};
   const QueryOutcome outcome =
       Query::procedure(block, L"sp_statistics")

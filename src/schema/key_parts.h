@@ -6,6 +6,7 @@
 #include <ranges>
 
 #include "command/query.h"
+#include "schema/name_column.h"
 
 namespace tav {
 
@@ -33,13 +34,9 @@ class KeyParts {
   std::deque<Part> parts_;
 };
 
-// The name of a key's column: 30 characters, of which each may take three bytes in UTF-8.
-using KeyName = TextColumn<91>;
-inline size_t key_name_size(const TransactionBlock& block) { return block.Connect->UTF8 ? 91 : 31; }
-
 // The key in a row of the product's index procedure.
-inline KeyParts<KeyName> index_key_parts(const TransactionBlock& block) {
-  return {2, 3, key_name_size(block)};
+inline KeyParts<NameColumn> index_key_parts(const TransactionBlock& block) {
+  return {2, 3, name_size(block)};
 }
 
 }  // namespace tav

@@ -56,7 +56,7 @@ Names Sys2_GetUniqueKeyColumnsProc(TransactionBlock& block, std::wstring_view ta
       .for_each_row(key.with({unique}), [&] {
         if (names || !unique.value()) return;
         names.emplace();
-        for (const KeyName& name : key.used()) names->push_back(name.wide(max_name_length));
+        for (const NameColumn& name : key.used()) names->push_back(name.wide(max_name_length));
       });
   return names.value_or(Names{});
 }
@@ -70,7 +70,7 @@ Names Sys2_GetUniqueKeyColumnsSelect(TransactionBlock& block, std::wstring_view 
 
   Names names;
   CS_SMALLINT first_index = 0;
-  KeyName name{1, key_name_size(block)};
+  NameColumn name{1, name_size(block)};
   SmallIntColumn index{2};
   Query::language(block, format_text(select, {object, object})).for_each_row({name, index}, [&] {
     if (name.narrow().empty()) return;
@@ -88,7 +88,7 @@ Names Sys2_GetTempUniqueKeyColumns(TransactionBlock& block, std::wstring_view ta
       L"and x.status&2 = 2 and x.indid > 0 and x.indid < 255 ) order by c.colid";
 
   Names names;
-  KeyName name{1, key_name_size(block)};
+  NameColumn name{1, name_size(block)};
   SmallIntColumn id{2};
   Query::language(block, format_text(select, {literal(table), literal(table)})).for_each_row({name, id}, [&] {
     if (std::cmp_less_equal(id.value(), max_key_columns)) names.push_back(name.wide(max_name_length));
@@ -113,7 +113,7 @@ Names Sys2_GetPrimaryKeyColumns(TransactionBlock& block, std::wstring_view owner
   const std::wstring object = table_literal(owner, table);
 
   Names names;
-  KeyName name{1};
+  NameColumn name{1};
   Query::language(block, format_text(select, {object, object})).for_each_row({name}, [&] {
     if (!name.narrow().empty()) names.push_back(name.wide());
   });
@@ -127,7 +127,7 @@ std::wstring Sys2_GetPrimaryKeyIndexName(TransactionBlock& block, std::wstring_v
       L"and indid > 0 and (status2 & 2) = 2 and (status & 2048) = 2048";
 
   std::wstring index;
-  TextColumn<91> name{1};
+  NameColumn name{1};
   Query::language(block, format_text(select, {object_literal(owner, table, delimiting_of(block))}))
       .for_each_row({name}, [&] { index = name.wide(max_name_length); });
   return index;

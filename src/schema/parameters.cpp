@@ -5,9 +5,11 @@
 #include "host/list.h"
 #include "host/outcome.h"
 #include "schema/column_types.h"
+#include "schema/name_column.h"
 #include "schema/output_scan.h"
 #include "schema/product_procs.h"
 #include "schema/source_text.h"
+#include "schema/system_databases.h"
 
 namespace tav {
 namespace {
@@ -44,7 +46,7 @@ bool Sys2_DescribeProcParams(TransactionBlock& block, TavObjectDesc& procedure) 
   if (!succeeded(block)) return true;
 
   HostList<TavColumnRecord> parameters{block.Pool};
-  TextColumn<91> name{1};
+  NameColumn name{1};
   SmallIntColumn type{2}, position{4}, precision{5}, scale{6};
   IntColumn length{3};
   const QueryOutcome outcome =
@@ -64,9 +66,9 @@ bool Sys2_DescribeProcParams(TransactionBlock& block, TavObjectDesc& procedure) 
 
 void describe_in_system_databases(TransactionBlock& block, TavObjectDesc& procedure) {
   DatabaseSwitch visit{block};
-  for (const std::wstring_view database : {L"sybsystemprocs", L"master"}) {
-    if (equals_ignoring_case(database, text_of(block.DatabaseName))) continue;
-    if (!visit.to(database) || Sys2_DescribeProcParams(block, procedure)) return;
+  for (const SystemDatabase& database : system_databases) {
+    if (equals_ignoring_case(database.name, text_of(block.DatabaseName))) continue;
+    if (!visit.to(database.name) || Sys2_DescribeProcParams(block, procedure)) return;
   }
 }
 

@@ -7,27 +7,24 @@
 #include "host/list.h"
 #include "host/outcome.h"
 #include "schema/product_procs.h"
+#include "schema/system_databases.h"
 
 namespace tav {
 namespace {
 
-// `tables` is what qualifies the system tables of that place.
-std::wstring procedures_in(ObjectLocation location, std::wstring_view tables) {
+std::wstring procedures_in(ObjectLocation location) {
   constexpr auto select =
       L"select o.id, o.name, o.uid, user_name(o.uid), c.number, %d from %s.sysobjects o, %s.syscomments c "
       L"where (o.type = 'P' or o.type = 'XP') and o.id = c.id and c.colid = 1 and c.colid2 = 0";
+  const std::wstring tables = system_tables_of(location);
   return format_text(select, {std::to_wstring(static_cast<int32_t>(location)), tables, tables});
 }
 
 std::wstring procedure_select(const TransactionBlock& block) {
-  constexpr std::pair<ObjectLocation, std::wstring_view> system_databases[] = {
-      {ObjectLocation::sybsystemprocs, L"sybsystemprocs"},
-      {ObjectLocation::master, L"master"},
-  };
-  std::wstring sql = procedures_in(ObjectLocation::current_database, L"dbo");
+  std::wstring sql = procedures_in(ObjectLocation::current_database);
   for (const auto& [location, database] : system_databases) {
     if (!block.Connect->SystemProcs || database == text_of(block.DatabaseName)) continue;
-    sql += L" union " + procedures_in(location, std::wstring{database} + L".dbo") +
+    sql += L" union " + procedures_in(location) +
            L" and (substring(o.name, 1, 3) = 'sp_' or substring(o.name, 1, 3) = 'xp_')";
   }
   return sql + L" order by 2, 4, 5, 6";

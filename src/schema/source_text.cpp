@@ -6,6 +6,7 @@
 #include "host/outcome.h"
 #include "host/pool.h"
 #include "schema/product_procs.h"
+#include "schema/system_databases.h"
 #include "sql/scanning.h"
 
 namespace tav {
@@ -34,12 +35,8 @@ std::wstring source_statement(const TransactionBlock& block, const TavObjectDesc
                                             id_text(static_cast<int32_t>(object.Location))});
   }
   if (object.Number == 0) return select_by_id(object.ObjectId);
-
-  const std::wstring_view database = object.Location == ObjectLocation::sybsystemprocs ? L"sybsystemprocs."
-                                     : object.Location == ObjectLocation::master       ? L"master."
-                                                                                       : L"";
-  return format_text(L"select text from %sdbo.syscomments where (id = %lu and number = %lu)",
-                     {database, id, number});
+  return format_text(L"select text from %s.syscomments where (id = %lu and number = %lu)",
+                     {system_tables_of(object.Location), id, number});
 }
 
 bool is_found_in(TransactionBlock& block, TavObjectDesc& object, ObjectLocation location) {

@@ -3,20 +3,21 @@
 
 #include "command/query.h"
 #include "host/list.h"
+#include "schema/name_column.h"
 
 namespace tav {
 
 struct TableRow {
   // The bytes to fetch of each name, with its terminator.
-  explicit TableRow(size_t name_size) : name{1, name_size}, owner{5, name_size} {}
+  explicit TableRow(size_t size) : name{1, size}, owner{5, size} {}
 
   Query::Columns columns() { return {name, id, type, uid, owner}; }
 
-  TextColumn<91> name;
+  NameColumn name;
   IntColumn id{2};
   TextColumn<3> type{3};
   SmallIntColumn uid{4};
-  TextColumn<91> owner;
+  NameColumn owner;
 };
 
 // Unless it is handed over, it leaves no trace in the block.

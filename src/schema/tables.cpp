@@ -25,7 +25,7 @@ std::optional<Pattern> pattern_of(const TransactionBlock& block) {
 Query Sys2_GetTableListProc(TransactionBlock& block, const std::optional<Pattern>& pattern, Tables tables) {
   constexpr size_t types_length = 100;
   const ConnectInfo& info = *block.Connect;
-  const size_t name_length = info.UTF8 ? 91 : 31;
+  const size_t name_length = name_size(block);
 
   Query call = Query::procedure(
       block, name_of(tables == Tables::temporary ? ProductProc::temporary_tables : ProductProc::tables));
@@ -111,7 +111,7 @@ void add_tables(TransactionBlock& block, TableList& list, const std::optional<Pa
   const bool by_procedure = tables == Tables::permanent
                                 ? is_installed(block, ProductProc::tables)
                                 : !pattern && is_installed(block, ProductProc::temporary_tables);
-  TableRow row{max_name_length + 1};
+  TableRow row{ansi_name_size};
   (by_procedure ? Sys2_GetTableListProc : Sys2_GetTableListSelect)(block, pattern, tables)
       .status(Status::report)
       .other_results(OtherResults::fail_but_row_formats)
@@ -150,7 +150,7 @@ void Sys2_GetTableExtAttrs(TransactionBlock& block) {
   TableList list = read_tables(block);
   TavTableRecord* table = list.first();
   if (!table || !succeeded(block)) return;
-  if (!block.CatalogUnavailable && !is_temporary(table->Name)) Sys2_ReadTableExtAttrs(block, *table);
+  if (may_have_attributes(block, table->Name)) Sys2_ReadTableExtAttrs(block, *table);
   if (succeeded(block)) list.hand_over();
 }
 

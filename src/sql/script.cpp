@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/list.h"
 #include "host/outcome.h"
 #include "host/text.h"
 
@@ -17,6 +18,12 @@ bool fail_too_long(TransactionBlock& block) {
 }
 
 }  // namespace
+
+TavTableRecord* requested_table(TransactionBlock& block) {
+  TavTableRecord* table = Elements<TavTableRecord>{block.Arg2.as<ZnList>()}.first();
+  require(block, table, L"a table");
+  return table;
+}
 
 Script::Script(TransactionBlock& block, int32_t expected_lines) : block_(block) {
   const auto lines = static_cast<uint16_t>(std::min<int32_t>(expected_lines, UINT16_MAX));

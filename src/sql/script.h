@@ -6,9 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "host/schema_records.h"
 #include "host/znshr.h"
 
 namespace tav {
+
+// The table that a script is asked for: the first record of the list in Arg2. Null fails the request.
+TavTableRecord* requested_table(TransactionBlock& block);
 
 // A place where the host may wrap the line.
 constexpr struct BreakPoint {
