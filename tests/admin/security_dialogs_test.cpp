@@ -27,14 +27,7 @@ class SecurityDialogs : public Connected {
     return states;
   }
 
-  // What the server has received since the last call.
-  std::vector<std::string> sent() {
-    std::vector<std::string> statements = server.statements();
-    server.forget();
-    return statements;
-  }
-
-  // The same without the reads.
+  // What the server has received since the last call, without the reads.
   std::vector<std::string> changes() {
     std::vector<std::string> statements = sent();
     std::erase_if(statements, [](const std::string& text) {

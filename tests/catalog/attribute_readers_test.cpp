@@ -1,7 +1,7 @@
 #include <tuple>
 
 #include "host/text.h"
-#include "tests/support/fixture.h"
+#include "tests/support/records.h"
 
 namespace tav {
 namespace {
@@ -32,9 +32,6 @@ std::vector<int32_t> numbers_of(const TavColumnRecord& column) {
 class AttributeReading : public Connected {
  protected:
   AttributeReading() {
-    copy_text(table.Name, L"orders");
-    table.ObjectId = 77;
-    price.Name = transaction.copy(L"price");
     price.ColId = 9;
     server.on_prefix("select object_id(").returns({{77}});
     server.on_prefix("select colid").returns({{5}});
@@ -56,8 +53,8 @@ class AttributeReading : public Connected {
 
   const Row column_row = {"Price:", -23, "Net price", 24,  25,         "money", 26,
                           27,       28,  "positive",  "Y", "in cents", "0",     "spin"};
-  TavTableRecord& table = *transaction.make<TavTableRecord>();
-  TavColumnRecord& price = *transaction.make<TavColumnRecord>();
+  TavTableRecord& table = *make_table(transaction, L"orders", 77);
+  TavColumnRecord& price = *make_column(transaction, L"price");
 };
 
 TEST_F(AttributeReading, MergesFontsAndCommentIntoTheTable) {

@@ -1,5 +1,6 @@
 #include "host/text.h"
-#include "tests/catalog/scripts.h"
+#include "tests/support/records.h"
+#include "tests/support/scripts.h"
 
 namespace tav {
 namespace {
@@ -18,17 +19,10 @@ LOGFONTW font(LONG height, LONG weight, BYTE italic, BYTE character_set, std::ws
 
 class AttributeScripts : public Loaded {
  protected:
-  AttributeScripts() {
-    copy_text(table.Name, L"it's");
-    table.Owner = transaction.copy(L"o'hara");
-    table.Columns = transaction.list();
-  }
+  AttributeScripts() { table.Columns = transaction.list(); }
 
   TavColumnRecord& add_column(std::wstring_view name) {
-    auto* column = transaction.make<TavColumnRecord>();
-    ZnShrListAppend(table.Columns, column);
-    column->Name = transaction.copy(name);
-    column->Position = ZnShrListCount(table.Columns);
+    TavColumnRecord* column = append_column(transaction, table.Columns, name);
     column->ColId = 50 + column->Position;
     return *column;
   }
@@ -67,7 +61,7 @@ class AttributeScripts : public Loaded {
     return request(code, {.arg2 = transaction.list({&table, transaction.make<TavTableRecord>()})});
   }
 
-  TavTableRecord& table = *transaction.make<TavTableRecord>();
+  TavTableRecord& table = *make_table(transaction, L"it's", 0, L"o'hara");
 };
 
 TEST_F(AttributeScripts, InsertEveryAttributeWithoutAConnection) {

@@ -1,5 +1,5 @@
 #include "host/catalog_attr.h"
-#include "tests/catalog/scripts.h"
+#include "tests/support/scripts.h"
 
 namespace tav {
 namespace {

@@ -1,7 +1,5 @@
 #include "tests/ddl/painter.h"
 
-#include <ranges>
-
 namespace tav {
 
 Texts Painter::scripts(Request code, HostWord arg2, HostWord arg5, const testing::Matcher<Outcome>& outcome) {
@@ -11,10 +9,9 @@ Texts Painter::scripts(Request code, HostWord arg2, HostWord arg5, const testing
   Texts texts;
   for (const SavedScript& script : host().scripts) {
     texts.push_back(std::to_wstring(script.lines));
-    for (auto [text, breaks, end_mark] : script.statements) {
-      EXPECT_TRUE(end_mark);
-      for (const size_t at : breaks | std::views::reverse) text.insert(at, L"|");
-      texts.back() += L" <" + text + L">";
+    for (const ScriptStatement& statement : script.statements) {
+      EXPECT_TRUE(statement.end_mark);
+      texts.back() += L" <" + with_break_points(statement) + L">";
     }
   }
   return texts;
@@ -26,8 +23,7 @@ void Painter::expect_refused(Request code, HostWord arg2, HostWord arg5) {
 }
 
 TavColumnRecord* Painter::column(std::wstring_view name) {
-  auto* record = transaction.make<TavColumnRecord>();
-  record->Name = transaction.copy(name);
+  TavColumnRecord* record = make_column(transaction, name);
   record->TypeId = TypeId::Int;
   record->NullFlag = Nulls::allowed;
   return record;
@@ -41,9 +37,7 @@ TavColumnRecord* Painter::renamed_column(std::wstring_view old_name, std::wstrin
 
 TavTableRecord* Painter::table(std::wstring_view owner, std::wstring_view name,
                                std::initializer_list<void*> columns) {
-  auto* record = transaction.make<TavTableRecord>();
-  copy_text(record->Name, name);
-  record->Owner = transaction.copy(owner);
+  TavTableRecord* record = make_table(transaction, name, 0, owner);
   record->Columns = list(columns);
   record->ColumnCount = std::ssize(columns);
   return record;
@@ -66,7 +60,7 @@ TavObjectDesc* Painter::trigger(TavTableRecord* table, std::wstring_view name) {
 
 TavForeignKeyRecord* Painter::foreign_key(TavTableRecord* table, std::wstring_view name,
                                           std::initializer_list<int32_t> positions) {
-  auto* record = key<TavForeignKeyRecord>(table, name, positions);
+  auto* record = make_key<TavForeignKeyRecord>(transaction, table, name, positions);
   copy_text(record->RefOwner, L"dbo");
   copy_text(record->RefTable, L"customers");
   return record;

@@ -1,8 +1,8 @@
 // The host's database painter: the records that it makes, and the scripts that it gets back.
 #pragma once
 
-#include "host/text.h"
-#include "tests/support/fixture.h"
+#include "tests/support/records.h"
+#include "tests/support/scripts.h"
 
 namespace tav {
 
@@ -29,13 +29,8 @@ class Painter : public Connected {
   TavObjectDesc* trigger(TavTableRecord* table, std::wstring_view name);
   ZnList* list(std::initializer_list<void*> records) { return transaction.list(records); }
 
-  template <class Key = TavKeyRecord>
-  Key* key(TavTableRecord* table, std::wstring_view name, std::initializer_list<int32_t> positions) {
-    Key* record = transaction.make<Key>();
-    copy_text(record->Name, name);
-    record->Table = table;
-    for (const int32_t position : positions) record->KeyColumns[record->KeyCount++] = position;
-    return record;
+  TavKeyRecord* key(TavTableRecord* table, std::wstring_view name, std::initializer_list<int32_t> positions) {
+    return make_key<TavKeyRecord>(transaction, table, name, positions);
   }
 
   // It refers to dbo.customers.

@@ -154,10 +154,8 @@ TEST_F(TableScripts, HoldBackEveryStatementWhenALaterOneDoesNotFit) {
 }
 
 TEST_F(TableScripts, GoOnAfterAStatementThatTheHostFailedToRunAndKeepThatFailure) {
-  host().on_statement = [](TransactionBlock& asking, const ScriptStatement& statement) {
-    if (statement.text.ends_with(L"id")) asking.ReturnCode = 17780;
-  };
-  scripts(DBI_GEN_RENAME_COLUMNS, tables, 0, Failed(17780));
+  refuse_statements_from(1, 1);
+  scripts(DBI_GEN_RENAME_COLUMNS, tables, 0, FailedAtStatement(1));
   EXPECT_THAT(scripted_statements(), SizeIs(2));
 }
 

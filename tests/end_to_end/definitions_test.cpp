@@ -1,5 +1,6 @@
 #include "host/text.h"
 #include "tests/end_to_end/shop.h"
+#include "tests/support/records.h"
 
 namespace tav {
 namespace {
@@ -49,15 +50,10 @@ Texts key_texts(ZnList* keys) {
 class Definitions : public Shop {
  protected:
   TavTableRecord* new_table(std::wstring_view name, const std::vector<ColumnFacts>& columns) {
-    auto* table = transaction.make<TavTableRecord>();
-    copy_text(table->Name, name);
-    table->Owner = transaction.copy(L"dbo");
+    TavTableRecord* table = make_table(transaction, name, 0);
     table->Columns = transaction.list();
     for (const ColumnFacts& facts : columns) {
-      auto* column = transaction.make<TavColumnRecord>();
-      ZnShrListAppend(table->Columns, column);
-      column->Name = transaction.copy(facts.name);
-      column->Position = ZnShrListCount(table->Columns);
+      TavColumnRecord* column = append_column(transaction, table->Columns, facts.name);
       column->TypeId = facts.type;
       column->Length = facts.length;
       column->Scale = facts.scale;
@@ -65,15 +61,6 @@ class Definitions : public Shop {
       if (!facts.default_value.empty()) column->Default = transaction.copy(facts.default_value);
     }
     return table;
-  }
-
-  template <class Key>
-  Key* new_key(TavTableRecord& table, std::wstring_view name, std::initializer_list<int32_t> positions) {
-    Key* key = transaction.make<Key>();
-    copy_text(key->Name, name);
-    key->Table = &table;
-    for (const int32_t position : positions) key->KeyColumns[key->KeyCount++] = position;
-    return key;
   }
 
   Outcome ask_about(Request code, TavTableRecord& table) {
@@ -147,8 +134,8 @@ TEST_F(Definitions, OfKeysAreEnforcedUntilTheyAreDropped) {
   ASSERT_THAT(execute(L"create table visits (day int, customer int) insert visits values (1, 1)"),
               Succeeded());
   TavTableRecord& visits = describe(L"visits");
-  auto* primary = new_key<TavKeyRecord>(visits, hostile, {2, 1});
-  auto* foreign = new_key<TavForeignKeyRecord>(visits, L"visitor", {2});
+  auto* primary = make_key<TavKeyRecord>(transaction, &visits, hostile, {2, 1});
+  auto* foreign = make_key<TavForeignKeyRecord>(transaction, &visits, L"visitor", {2});
   copy_text(foreign->RefOwner, L"dbo");
   copy_text(foreign->RefTable, L"customers");
   run_script(DBI_GEN_ADD_PRIMARY_KEY, primary);

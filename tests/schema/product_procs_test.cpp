@@ -9,9 +9,8 @@ class ProductProcs : public Loaded {
   static constexpr char detection[] =
       "select name from sybsystemprocs.dbo.sysobjects where name like 'sp_zn250%'";
 
-  ProductProcs() {
-    server.on_prefix("select object_id(").returns({{1, 2, 3, 4, 5}});
-  }  // the catalog is there
+  // The catalog is there.
+  ProductProcs() { server.on_prefix("select object_id(").returns({{1, 2, 3, 4, 5}}); }
 
   Outcome connect_painter() {
     if (block.Connect) request(DBI_DISCONNECT);

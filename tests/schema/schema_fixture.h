@@ -4,9 +4,8 @@
 #include <tuple>
 
 #include "command/connect_info.h"
-#include "host/text.h"
 #include "schema/product_procs.h"
-#include "tests/support/fixture.h"
+#include "tests/support/records.h"
 
 namespace tav {
 
@@ -16,41 +15,14 @@ class Schema : public Connected {
  protected:
   void install(ProductProc procedure) { block.Connect->ProductProcs |= static_cast<uint32_t>(procedure); }
 
-  TavTableRecord* make_table(std::wstring_view name, int32_t id = 42, std::wstring_view owner = L"dbo") {
-    auto* table = transaction.make<TavTableRecord>();
-    copy_text(table->Name, name);
-    table->ObjectId = id;
-    table->Owner = transaction.copy(owner);
-    return table;
-  }
+  TavTableRecord* make_table(auto... facts) { return tav::make_table(transaction, facts...); }
+  TavObjectDesc* make_procedure(auto... facts) { return tav::make_procedure(transaction, facts...); }
 
   // The positions are 10, 20 and so on, which tells them from places in the list.
   ZnList* make_columns(std::initializer_list<const wchar_t*> names) {
     ZnList* list = transaction.list();
-    for (const wchar_t* name : names) {
-      auto* column = transaction.make<TavColumnRecord>();
-      column->Name = transaction.copy(name);
-      column->Position = 10 * (ZnShrListCount(list) + 1);
-      ZnShrListAppend(list, column);
-    }
+    for (const wchar_t* name : names) append_column(transaction, list, name)->Position *= 10;
     return list;
-  }
-
-  TavObjectDesc* make_procedure(std::wstring_view name, int32_t id, int32_t number = 1,
-                                ObjectLocation location = ObjectLocation::unknown) {
-    auto* procedure = transaction.make<TavObjectDesc>();
-    copy_text(procedure->Name, name);
-    procedure->ObjectId = id;
-    procedure->Number = number;
-    procedure->Location = location;
-    return procedure;
-  }
-
-  // The statements that the server has received since the last call.
-  std::vector<std::string> sent() {
-    std::vector<std::string> statements = server.statements();
-    server.forget();
-    return statements;
   }
 
   void expect_call(const std::string& procedure, const Row& arguments) {

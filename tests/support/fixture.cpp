@@ -145,6 +145,12 @@ void TestHost::connect(std::wstring_view dbparm) {
   host().trace.clear();
 }
 
+std::vector<std::string> TestHost::sent() {
+  std::vector<std::string> statements = server.statements();
+  server.forget();
+  return statements;
+}
+
 std::vector<std::wstring> names_in(HostWord multi_string) {
   std::vector<std::wstring> names;
   for (const wchar_t* name = multi_string.text(); name && *name; name += names.back().size() + 1) {

@@ -103,6 +103,9 @@ class TestHost {
   // Connects anew, and then forgets what the server, the client library and the trace have seen.
   void connect(std::wstring_view dbparm = L"Release='15'");
 
+  // The statements that the server has received since the last call.
+  std::vector<std::string> sent();
+
   ModalWindows windows;
   TestServer server;
   ClientControl& client = server.client;
