@@ -2,6 +2,7 @@
 // and a statement without rows Sys2_NonSelEx; both are built on this.
 #pragma once
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,14 @@ inline CS_DATAFMT data_format(CS_INT datatype, size_t max_length, CS_INT format 
 
 // A value of fixed size, as the buffer of a parameter.
 std::string bytes_of(const auto& value) { return {reinterpret_cast<const char*>(&value), sizeof value}; }
+
+// The reverse, from a buffer that need not be aligned.
+template <class Value>
+Value value_at(const void* bytes) {
+  Value value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
 
 // What a rule decides about one result.
 enum class Take {
@@ -71,6 +80,13 @@ class Command {
   Walk await(auto&& rule) { return walk_on(wait(), rule); }
   // The same, beginning with the result at which the command was left pending.
   Walk resume(auto&& rule) { return walk_on(*this ? CS_SUCCEED : CS_FAIL, rule); }
+
+  // A walk to the end, after which a message that came without a failing result is reported too.
+  Walk drain(auto&& rule) {
+    const Walk end = walk(rule);
+    Sys2_ReportError(block_);
+    return end;
+  }
 
   CS_RETCODE fetch() { return client().ct_fetch(*handle_, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr); }
 

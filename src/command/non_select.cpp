@@ -35,12 +35,11 @@ Execution execute(TransactionBlock& block, std::wstring_view sql) {
   trace_statement(block, sql);
 
   bool refused = false;
-  command.walk([&](CS_INT type) {
+  command.drain([&](CS_INT type) {
     if (type == CS_STATUS_RESULT) return skip_status(block, command);
     refused = type == CS_CMD_FAIL;
     return refused ? Take::fail_command : Take::discard;
   });
-  Sys2_ReportError(block);
   command.drop();
   if (command.failed()) return refused ? Execution::refused : Execution::broken;
 
@@ -96,7 +95,7 @@ Take Sys2_ReadNewTimestamp(TransactionBlock& block, Command& command, const wcha
 }
 
 void Sys2_DrainResults(TransactionBlock& block, Command& command) {
-  command.walk([&](CS_INT type) {
+  command.drain([&](CS_INT type) {
     switch (type) {
       case CS_ROW_RESULT:
       case CS_COMPUTE_RESULT: return Take::discard;
@@ -107,7 +106,6 @@ void Sys2_DrainResults(TransactionBlock& block, Command& command) {
       default: return Take::fail_command;
     }
   });
-  Sys2_ReportError(block);
   command.drop();
 }
 

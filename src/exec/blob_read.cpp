@@ -8,6 +8,7 @@
 #include "command/session.h"
 #include "command/trace.h"
 #include "exec/blob_transfer.h"
+#include "exec/describe.h"
 #include "host/outcome.h"
 #include "host/pool.h"
 
@@ -99,8 +100,7 @@ class BlobRead {
 
     Command command{reader_};
     if (!command.set_language(sql) || !command.send()) return;
-    if (command.walk([&](CS_INT type) { return take(command, type); }) == Walk::ended)
-      Sys2_ReportError(reader_);
+    command.drain([&](CS_INT type) { return take(command, type); });
   }
 
   Take take(Command& command, CS_INT type) {
@@ -115,14 +115,14 @@ class BlobRead {
   // Of several rows the last counts, but an empty text or image value ends the reading.
   Take take_rows(Command& command) {
     met_result_ = true;
-    CS_DATAFMT column{};
-    if (!command.call(client().ct_describe, 1, &column)) return Take::fail_command;
+    const std::optional<CS_DATAFMT> column = format_of_column(command, 0);
+    if (!column) return Take::fail_command;
 
     for (CS_RETCODE code; (code = command.fetch()) != CS_END_DATA;) {
       if (code != CS_SUCCEED) return Take::fail_command;
       met_row_ = true;
-      if (is_binary(column.datatype)) {
-        if (!read_binary(command, static_cast<size_t>(column.maxlength))) return Take::fail_command;
+      if (is_binary(column->datatype)) {
+        if (!read_binary(command, static_cast<size_t>(column->maxlength))) return Take::fail_command;
         continue;
       }
       CS_IODESC descriptor{};

@@ -8,6 +8,7 @@
 #include "command/session.h"
 #include "command/trace.h"
 #include "exec/blob_transfer.h"
+#include "exec/describe.h"
 #include "host/outcome.h"
 #include "host/values.h"
 #include "sql/scanning.h"
@@ -66,12 +67,12 @@ void lower_keywords(wchar_t* from_where) {
 }
 
 Take take_column_state(Command& command, ColumnState& state) {
-  CS_DATAFMT column{};
-  if (!command.call(client().ct_describe, 1, &column)) return Take::fail_command;
-  state.datatype = column.datatype;
+  const std::optional<CS_DATAFMT> column = format_of_column(command, 0);
+  if (!column) return Take::fail_command;
+  state.datatype = column->datatype;
   return command.fetch_rows([&](bool) {
     ++state.rows;
-    return !is_text_or_image(column.datatype) || read_descriptor(command, state.descriptor);
+    return !is_text_or_image(column->datatype) || read_descriptor(command, state.descriptor);
   });
 }
 
@@ -80,7 +81,7 @@ std::optional<ColumnState> Sys2_GetColumnIoDesc(TransactionBlock& block, const T
   ColumnState state;
   Command command{block};
   if (!command.set_language(target.select_statement()) || !command.send()) return std::nullopt;
-  const Walk walk = command.walk([&](CS_INT type) {
+  command.drain([&](CS_INT type) {
     switch (type) {
       case CS_ROW_RESULT: return take_column_state(command, state);
       case CS_STATUS_RESULT: return skip_status(block, command);
@@ -88,7 +89,6 @@ std::optional<ColumnState> Sys2_GetColumnIoDesc(TransactionBlock& block, const T
       default: return Take::discard;
     }
   });
-  if (walk == Walk::ended) Sys2_ReportError(block);
   command.drop();
   return succeeded(block) ? std::optional{state} : std::nullopt;
 }
@@ -120,11 +120,10 @@ bool send_data(TransactionBlock& block, CS_IODESC descriptor, const auto& pieces
       !std::ranges::all_of(pieces, send_piece) || !command.send()) {
     return false;
   }
-  const Walk walk = command.walk([&](CS_INT type) {
+  command.drain([&](CS_INT type) {
     if (type == CS_STATUS_RESULT) return skip_status(block, command);
     return type == CS_CMD_FAIL ? Take::fail_command : Take::discard;
   });
-  if (walk == Walk::ended) Sys2_ReportError(block);
   return succeeded(block);
 }
 

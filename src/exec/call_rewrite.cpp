@@ -49,11 +49,7 @@ bool has_line_comment(std::wstring_view token) {
   return token.substr(0, token.find_first_of(L"'\"")).find(L"--") != token.npos;
 }
 
-std::wstring numbered_variable(size_t number) {
-  constexpr size_t width = 3;
-  const std::wstring digits = std::to_wstring(number);
-  return L"@P" + std::wstring(width - std::min(width, digits.size()), L'0') + digits;
-}
+std::wstring numbered_variable(size_t number) { return L"@P" + zero_padded(number, 3); }
 
 class Rewrite {
  public:

@@ -112,9 +112,8 @@ void change_current_row(TransactionBlock& block, CS_INT kind, std::wstring_view 
     return;
   }
   const auto rule = [&](CS_INT type) { return take_change_result(block, command, type); };
-  if (!parameters.attach(command) || !command.send() || command.walk(rule) == Walk::aborted)
-    return abandon_cursor(block, command);
-  Sys2_ReportError(block);
+  if (!parameters.attach(command) || !command.send() || command.drain(rule) == Walk::aborted)
+    abandon_cursor(block, command);
 }
 
 void end_scrolling(Command& command) {

@@ -20,11 +20,6 @@ CS_TIME nearest_tick(const ZnDateTime& value) {
   return static_cast<CS_TIME>((milliseconds * 3 + 5) / 10);
 }
 
-std::wstring padded(int number, size_t width) {
-  const std::wstring digits = std::to_wstring(number);
-  return std::wstring(width - std::min(width, digits.size()), L'0') + digits;
-}
-
 std::wstring date_text(const ZnDateTime& value, std::wstring_view order) {
   std::wstring text;
   for (size_t i = 0; i < 3; ++i) {
@@ -32,7 +27,7 @@ std::wstring date_text(const ZnDateTime& value, std::wstring_view order) {
     const wchar_t part = i < order.size() ? order[i] : L'\0';
     if (part == L'M') text += std::to_wstring(value.Month + 1);
     if (part == L'D') text += std::to_wstring(value.Day);
-    if (part == L'Y') text += padded(value.Year + host_base_year, 4);
+    if (part == L'Y') text += zero_padded(value.Year + host_base_year, 4);
   }
   return text;
 }
@@ -40,7 +35,7 @@ std::wstring date_text(const ZnDateTime& value, std::wstring_view order) {
 std::wstring time_text(const ZnDateTime& value) {
   return format_text(L"%u:%u:%u.%s",
                      {std::to_wstring(value.Hour), std::to_wstring(value.Minute),
-                      std::to_wstring(value.Second), padded(value.Microsecond / 1000, 3).substr(0, 3)});
+                      std::to_wstring(value.Second), zero_padded(value.Microsecond / 1000, 3).substr(0, 3)});
 }
 
 }  // namespace

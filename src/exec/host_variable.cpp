@@ -81,9 +81,7 @@ ColumnForm form_for(const ConnectInfo& info, const HostVariable& variable) {
 
 template <class Value>
 Value value_of(const BoundColumn& column) {
-  Value value;
-  std::memcpy(&value, column.bytes.get(), sizeof value);
-  return value;
+  return value_at<Value>(column.bytes.get());
 }
 
 std::span<const std::byte> bytes_in(const BoundColumn& column) {

@@ -92,8 +92,7 @@ void Sys2_SyntaxCheck(TransactionBlock& block) {
   if (!compile_only) return;
   Command command{block};
   if (!command.set_language(call.batch ? *call.batch : sql) || !command.send()) return;
-  command.walk([](CS_INT type) { return type == CS_CMD_FAIL ? Take::fail_command : Take::discard; });
-  Sys2_ReportError(block);
+  command.drain([](CS_INT type) { return type == CS_CMD_FAIL ? Take::fail_command : Take::discard; });
 }
 
 }  // namespace tav

@@ -5,6 +5,7 @@
 
 #include "client/texts.h"
 #include "command/non_select.h"
+#include "exec/describe.h"
 #include "exec/rpc_argument.h"
 #include "host/list.h"
 #include "host/outcome.h"
@@ -25,7 +26,7 @@ class ProcedureCall {
 
   void run(std::wstring_view name, ZnList* arguments) {
     if (!command_.set_procedure(name) || !pass(arguments) || !command_.send()) return;
-    if (command_.walk([this](CS_INT type) { return take(type); }) == Walk::ended) Sys2_ReportError(block_);
+    command_.drain([this](CS_INT type) { return take(type); });
   }
 
  private:
@@ -57,10 +58,9 @@ class ProcedureCall {
   }
 
   Take take_outputs() {
-    CS_INT count;
-    if (!command_.call(client().ct_res_info, CS_NUMDATA, &count, CS_UNUSED, nullptr))
-      return Take::fail_command;
-    if (count != std::ssize(outputs_)) {
+    const std::optional<size_t> count = count_columns(command_);
+    if (!count) return Take::fail_command;
+    if (*count != outputs_.size()) {
       fail_with_key(block_, L"TAV_PARAM_MISMATCH");
       return Take::fail_command;
     }

@@ -18,13 +18,6 @@ constexpr CS_INT long_binary_head = 8;
 constexpr CS_INT room_for_blank = 2 * sizeof(wchar_t);
 constexpr CS_INT moment_max_length = 30;
 
-template <class T>
-T value_in(const std::string& bytes) {
-  T value;
-  std::memcpy(&value, bytes.data(), sizeof value);
-  return value;
-}
-
 size_t room_of(const ZnRpcParam& record) {
   return record.Value && record.Length > 0 ? static_cast<size_t>(record.Length) : 0;
 }
@@ -219,7 +212,7 @@ bool RpcArgument::deliver() {
 }
 
 bool RpcArgument::deliver_decimal_text() {
-  const auto value = value_in<CS_DECIMAL>(buffer_);
+  const auto value = value_at<CS_DECIMAL>(buffer_.data());
   char text[80] = {};
   const CS_DATAFMT from = decimal_format(value.precision, value.scale);
   const CS_DATAFMT to = data_format(CS_CHAR_TYPE, sizeof text, CS_FMT_NULLTERM);
@@ -236,7 +229,7 @@ bool RpcArgument::deliver_moment() {
 }
 
 void RpcArgument::deliver_timestamp() {
-  const auto value = value_in<CS_VARBINARY>(buffer_);
+  const auto value = value_at<CS_VARBINARY>(buffer_.data());
   const std::span bytes = std::as_bytes(std::span{value.array}).first(static_cast<size_t>(value.len));
   deliver_text(is_null() ? L"" : Sys2_BinaryToHexLiteral(bytes));
 }

@@ -51,6 +51,11 @@ std::wstring upper_case(std::wstring text) {
   return text;
 }
 
+std::wstring zero_padded(int64_t number, size_t width) {
+  const std::wstring digits = std::to_wstring(number);
+  return std::wstring(width - std::min(width, digits.size()), L'0') + digits;
+}
+
 std::wstring format_text(std::wstring_view format, std::initializer_list<std::wstring_view> arguments) {
   std::wstring text;
   auto argument = arguments.begin();

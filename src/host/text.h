@@ -1,6 +1,7 @@
 // Wide text as it comes from the host and goes back into its fixed buffers.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -35,6 +36,9 @@ bool starts_ignoring_case(std::wstring_view text, std::wstring_view prefix);
 size_t find_ignoring_case(std::wstring_view text, std::wstring_view sought);
 
 std::wstring upper_case(std::wstring text);
+
+// The number with zeros in front, to at least `width` characters.
+std::wstring zero_padded(int64_t number, size_t width);
 
 // Puts the arguments in place of the %s, %d, %u, %ld... of a message text. Such texts are not the driver's
 // to trust, so a placeholder without an argument comes out empty.
