@@ -59,8 +59,7 @@ void Command::cancel_all() {
   if (!*this) return;
   if (!insist(block_, [this] { return client().ct_cancel(nullptr, *handle_, CS_CANCEL_ALL); }))
     failed_ = true;
-  busy_ = false;
-  type_ = CS_END_RESULTS;
+  mark_exhausted();
 }
 
 bool Command::fail() {
@@ -72,6 +71,7 @@ bool Command::fail() {
 void Command::leave_pending() {
   ConnectInfo& info = *block_.Connect;
   if (own_) {
+    if (info.CursorDeclared) info.DisplacedCursor = std::exchange<PendingStatement>(info, {});
     pending(block_).drop();
     info.Prepared.reset();
     info.KeepPreparedCommand = false;
@@ -117,9 +117,14 @@ Walk Command::finish(CS_RETCODE code) {
     cancel_all();
     return Walk::aborted;
   }
+  mark_exhausted();
+  return Walk::ended;
+}
+
+void Command::mark_exhausted() {
   busy_ = false;
   type_ = CS_END_RESULTS;
-  return Walk::ended;
+  if (handle_ != &own_) block_.Connect->ScrollCursorOpen = false;
 }
 
 void close_pending(TransactionBlock& block) {

@@ -110,7 +110,7 @@ class Command {
   bool fail();
 
   // Leaves the command and its current result type in the connection record, for later requests. A
-  // prepared statement whose command it replaces is forgotten.
+  // prepared statement whose command it replaces is forgotten, and a cursor is set aside for the close.
   void leave_pending();
 
   // Cancels what is unread and drops the command now, also a pending one.
@@ -129,6 +129,7 @@ class Command {
   CS_RETCODE wait();
   std::optional<Walk> obey(Take take);
   Walk finish(CS_RETCODE code);
+  void mark_exhausted();
 
   TransactionBlock& block_;
   CS_COMMAND* own_ = nullptr;

@@ -124,6 +124,9 @@ struct ConnectInfo : SharedFields, PendingStatement {
   bool FormatOnly = false;   // the server describes statements without running them
   bool FailingOver = false;  // the session is being restored on the companion server
 
+  // A cursor whose place another statement has taken. It cannot be closed while that one's rows are unread.
+  std::optional<PendingStatement> DisplacedCursor;
+
   // The prepared statement, until the host closes it. Its command is the pending one.
   std::shared_ptr<PreparedStatement> Prepared;
   bool KeepPreparedCommand = false;  // a select, whose command outlives its rows

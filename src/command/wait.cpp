@@ -6,6 +6,7 @@
 #include "client/texts.h"
 #include "command/command.h"
 #include "command/results.h"
+#include "command/session.h"
 #include "host/borrowed.h"
 #include "host/outcome.h"
 #include "res/strings.h"
@@ -166,7 +167,8 @@ void cancel_wait(TransactionBlock& block) {
   Sys2_SetSyncIO(block);
   insist(block, [&] { return client().ct_cancel(nullptr, command, CS_CANCEL_ALL); });
   insist(block, [&] { return client().ct_cmd_drop(command); });
-  close_pending(block);
+  // A cursor is never awaited, so it is another statement's, and the host has yet to close it.
+  info.CursorDeclared ? end_format_only(block) : close_pending(block);
 }
 
 CS_RETCODE CS_PUBLIC Tav0_AsyncHandler(CS_CONNECTION* connection, CS_COMMAND*, CS_INT function,

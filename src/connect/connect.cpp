@@ -162,6 +162,7 @@ void release_connection(TransactionBlock& block) {
     guarded(block, [&] { end_sharing(block); });
   }
   static_cast<PendingStatement&>(info) = {};
+  info.DisplacedCursor.reset();
   block.ConnectionHandle = nullptr;
 }
 

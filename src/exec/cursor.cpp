@@ -5,6 +5,7 @@
 
 #include "client/texts.h"
 #include "command/non_select.h"
+#include "exec/language_command.h"
 #include "exec/parameters.h"
 #include "host/outcome.h"
 #include "sql/scanning.h"
@@ -92,9 +93,7 @@ std::wstring table_of_delete(std::wstring_view sql) {
 void abandon_cursor(TransactionBlock& block, Command& command) {
   const KeepFirstFailure failure{block};
   command.cancel_all();
-  block.Connect->ScrollCursorOpen = false;
-  Sys2_CursorClose(block);
-  close_pending(block);
+  Sys2_CloseResults(block);
 }
 
 // A delete has no text.
@@ -130,7 +129,7 @@ void end_scrolling(Command& command) {
 
 void Sys2_CursorOpen(TransactionBlock& block, std::wstring_view sql, ZnList* list) {
   ConnectInfo& info = *block.Connect;
-  Sys2_CursorClose(block);
+  Sys2_CloseResults(block);
   Parameters parameters;
   if (!succeeded(block) || !parameters.convert(block, list)) return;
 

@@ -117,9 +117,12 @@ void Sys2_NextResultSet(TransactionBlock& block) {
   if (std::exchange(info->NextResultReady, false)) return;
 
   Command command = Command::pending(block);
-  if (!command.cancel_current()) return close_pending(block);
+  if (!command.cancel_current()) {
+    command.cancel_all();
+    return close_statement(block);
+  }
   const Walk walk = command.walk([&](CS_INT type) { return take_next_result_set(block, command, type); });
-  if (walk == Walk::aborted) return close_pending(block);
+  if (walk == Walk::aborted) return close_statement(block);
 
   command.leave_pending();
   if (walk == Walk::held) return;
@@ -140,10 +143,14 @@ void Sys2_CloseResults(TransactionBlock& block) {
   if (!block.Connect) return;
   if (block.PendingState == Pending::response) return cancel_wait(block);
 
-  const ConnectInfo& info = *block.Connect;
+  ConnectInfo& info = *block.Connect;
   if (info.Command && info.ResultType != CS_END_RESULTS) block.PendingState = Pending::none;
   Sys2_CursorClose(block);
   close_pending(block);
+  if (std::optional<PendingStatement> cursor = std::exchange(info.DisplacedCursor, std::nullopt)) {
+    static_cast<PendingStatement&>(info) = std::move(*cursor);
+    close_statement(block);
+  }
 }
 
 void close_statement(TransactionBlock& block) {

@@ -1,3 +1,5 @@
+#include "command/connect_info.h"
+#include "tests/exec/column_list.h"
 #include "tests/exec/parameter_list.h"
 #include "tests/exec/select_list.h"
 
@@ -85,6 +87,61 @@ TEST_F(SharedCursor, Scrolls) {
     EXPECT_THAT(list.fetch(move), Succeeded());
     EXPECT_EQ(list.row(), row);
   }
+  EXPECT_THAT(sharer->request(DBI_CANCEL), Succeeded());
+  EXPECT_EQ(server.last_command().kind, Kind::cursor_close);
+}
+
+TEST_F(SharedCursor, IsClosedHoweverItsRowsEnd) {
+  server.on("exec p").returns({{9}});
+  const std::pair<const char*, std::function<void()>> endings[] = {
+      {"read at design time",
+       [&] {
+         sharer->block.Arg1 = 1;
+         ColumnList list{*sharer};
+         EXPECT_THAT(list.rows(), SizeIs(3));
+         EXPECT_THAT(list.outcome, EndedWith(rc::not_found));
+       }},
+      {"passed over",
+       [&] { EXPECT_THAT(sharer->request(DBI_NEXT_RESULT_SET), EndedWith(rc::no_more_results)); }},
+      {"lost while passed over",
+       [&] {
+         client.fail({.call = "ct_results"});
+         EXPECT_THAT(sharer->request(DBI_NEXT_RESULT_SET), Failed(client_message::injected));
+       }},
+      {"taken for a result set",
+       [&] {
+         EXPECT_THAT(sharer->request(DBI_SELECT_RESULT_SET, {.arg1 = 1}),
+                     Failed(999, HasSubstr(L"not found")));
+       }},
+      {"displaced by a call",
+       [&] {
+         EXPECT_THAT(sharer->request(DBI_EXECUTE_IMMEDIATE, {.sql = L"exec p"}), Succeeded());
+         EXPECT_THAT(SelectList{*sharer}.rows(), ElementsAre(L"9"));
+       }},
+  };
+  for (const wchar_t* dbparm : {L"Release='15'", L"Release='15',CursorType='ScrollInsensitive'"}) {
+    for (const auto& [name, end] : endings) {
+      SCOPED_TRACE(name + testing::PrintToString(dbparm));
+      share(dbparm);
+      ASSERT_THAT(sharer->request(DBI_EXECUTE_IMMEDIATE, {.sql = L"select a from t"}), Succeeded());
+      end();
+      EXPECT_THAT(sharer->request(DBI_CANCEL), Succeeded());
+      EXPECT_THAT(server.commands(Kind::cursor_close), SizeIs(1));
+      EXPECT_EQ(client.live().commands, 0u);
+    }
+  }
+}
+
+TEST_F(SharedCursor, IsClosedAfterTheWaitForAnotherStatementWasCancelled) {
+  share(L"Release='15'");
+  sharer->block.AsyncAllowed = 1;
+  sharer->block.Connect->Async = true;
+  server.on("insert slow").affects(1).held();
+  ASSERT_THAT(run(L"select a from t"), Succeeded());
+
+  PostMessageW(nullptr, WM_CHAR, L'\x03', 0);
+  EXPECT_THAT(sharer->request(DBI_EXECUTE_IMMEDIATE, {.sql = L"insert slow"}), Failed(999));
+  sharer->block.PendingState = Pending::none;
   EXPECT_THAT(sharer->request(DBI_CANCEL), Succeeded());
   EXPECT_EQ(server.last_command().kind, Kind::cursor_close);
 }
