@@ -132,6 +132,17 @@ TEST_F(Waiting, CancelsACommandThatIsNotTheRecords) {
   expect_cancelled(request(DBI_CURRENT_USER));
 }
 
+TEST_F(Waiting, IsCancelledAlikeUnderEveryRequestThatWaits) {
+  for (const Request code :
+       {DBI_EXECUTE_IMMEDIATE, DBI_SELECT_RESULT_SET, DBI_EXECUTE_DYNAMIC, DBI_EXECUTE_PREPARED}) {
+    SCOPED_TRACE(code);
+    if (code == DBI_EXECUTE_PREPARED) request(DBI_PREPARE, {.sql = L"select slow"});
+    client.forget();
+    window.post([&] { request(DBI_CANCEL); });
+    expect_cancelled(request(code, {.sql = L"select slow", .arg1 = 1}));
+  }
+}
+
 TEST_F(Waiting, LetsTheServerRunStatementsAgainAfterACancelledDescribe) {
   window.type(L'\x03');
   expect_cancelled(request(DBI_EXECUTE, {.sql = L"select slow", .arg1 = 0}));

@@ -178,6 +178,8 @@ TEST_F(Prepared, ASelectOutlivesItsRows) {
     EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(std::to_wstring(number)));
   }
   ASSERT_THAT(execute({Variable::integer(3)}), Succeeded());
+  EXPECT_THAT(request(DBI_NEXT_RESULT_SET), EndedWith(rc::no_more_results));
+  ASSERT_THAT(execute({Variable::integer(4)}), Succeeded());
   EXPECT_THAT(request(DBI_CLOSE_PREPARED), Succeeded());
   EXPECT_THAT(request(DBI_COMMIT), Succeeded());
 }
