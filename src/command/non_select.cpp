@@ -13,10 +13,10 @@ namespace {
 
 constexpr CS_INT no_status = 999;
 
+// In doubt it says yes: a line too few in the trace does no harm.
 bool carries_password(std::wstring_view sql) {
-  constexpr std::wstring_view procedures[] = {L"sp_password", L"sp_addlogin", L"sp_addexternlogin"};
-  return std::ranges::any_of(procedures,
-                             [&](auto name) { return find_ignoring_case(sql, name) != sql.npos; });
+  constexpr std::wstring_view signs[] = {L"password", L"passwd", L"sp_addlogin", L"sp_addexternlogin"};
+  return std::ranges::any_of(signs, [&](auto sign) { return find_ignoring_case(sql, sign) != sql.npos; });
 }
 
 void trace_statement(TransactionBlock& block, std::wstring_view sql) {

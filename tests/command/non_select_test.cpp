@@ -29,6 +29,7 @@ TEST_F(NonSelect, TracesStatementsAndStatusesButNoPassword) {
   request(DBI_EXECUTE, {.sql = L"p"});
   request(DBI_EXECUTE, {.sql = std::wstring(200, L'q')});
   request(DBI_EXECUTE, {.sql = L"master..SP_PASSWORD 'old', 'new'"});
+  request(DBI_EXECUTE, {.sql = L"create login ann with password secret"});
   EXPECT_THAT(host().trace, ElementsAre(L"Sys2_NonSelEx: p", L"Sys2_GetStatus, iStatus=-6, retcode=-204 ",
                                         L"Sys2_NonSelEx: " + std::wstring(180, L'q') + L"..."));
 }
