@@ -1,6 +1,7 @@
 #include "host/entry.h"
 
 #include "client/texts.h"
+#include "command/connect_info.h"
 #include "entry/dispatch.h"
 #include "host/outcome.h"
 
@@ -16,17 +17,23 @@ bool is_allowed_with_rows_pending(Request request) {
          request == DBI_TRACE_LINE;
 }
 
+// A window procedure may cancel and reset PendingState while the request that waited has yet to return.
+bool is_waiting(const TransactionBlock& block) {
+  return block.PendingState == Pending::response || (block.Connect && block.Connect->Awaited);
+}
+
 // Keeps a request that comes in the middle of another from starting a command on the busy connection.
 bool is_turned_away(TransactionBlock& block) {
+  if (block.PendingState == Pending::cancelled) return true;
   if (block.PendingState == Pending::rows && !is_allowed_with_rows_pending(block.RequestCode)) {
     fail_with_key(block, L"TAV_ROWS_PENDING");
     return true;
   }
-  if (block.PendingState == Pending::response && block.RequestCode != DBI_CANCEL) {
+  if (is_waiting(block) && block.RequestCode != DBI_CANCEL) {
     fail_with_key(block, L"TAV_RESPONSE_PENDING");
     return true;
   }
-  return block.PendingState == Pending::cancelled;
+  return false;
 }
 
 int32_t sql_code_of(int32_t return_code) {

@@ -105,6 +105,16 @@ TEST_F(Waiting, EndsOnACancelFromAWindowProcedure) {
   expect_cancelled(select());
 }
 
+TEST_F(Waiting, RefusesADisconnectUntilTheCancelledRequestHasReturned) {
+  window.post([&] {
+    request(DBI_CANCEL);
+    block.PendingState = Pending::none;
+    EXPECT_EQ(request(DBI_DISCONNECT).text, resource_text(L"TAV_RESPONSE_PENDING"));
+  });
+  EXPECT_THAT(select(), Failed(rc::failure, resource_text(L"TAV_REQUEST_CANCELLED")));
+  EXPECT_THAT(request(DBI_DISCONNECT), Succeeded());
+}
+
 TEST_F(Waiting, RunsTheMessagesOfTheHostsMachineWhichMayCancel) {
   const Library vm{LoadLibraryW(built_file(L"bin\\znvm.dll").c_str())};
   block.HostVm = this;
