@@ -6,6 +6,7 @@
 #include "profile/edited_row.h"
 #include "profile/row_callbacks.h"
 #include "res/profile_ids.h"
+#include "sql/quoting.h"
 
 namespace tav {
 namespace {
@@ -62,16 +63,28 @@ std::wstring type_fields(const Dialog& page) {
   return ticked == 0 || ticked == std::size(object_types) ? L"" : L",,\"" + list + L'"';
 }
 
+// What is typed, with its quotes doubled: a lone one would end the value, and what follows would be keywords.
+std::wstring typed_name(const Control& edit) {
+  const std::wstring quoted = literal(edit.text());
+  return quoted.substr(1, quoted.size() - 2);
+}
+
+// It leaves no half of a doubled quote.
+std::wstring_view cut_name(std::wstring_view name, size_t max_length) {
+  const std::wstring_view kept = cut(name, max_length);
+  return kept.substr(0, kept.size() - std::ranges::count(kept, L'\'') % 2);
+}
+
 // A value that would be too long keeps its types, and loses the end of its name or its owner.
 std::wstring compose_criteria(const Dialog& page) {
-  const std::wstring name = page.control(IDC_PROFILE_TABLE_NAME).text();
-  const std::wstring owner = page.control(IDC_PROFILE_TABLE_OWNER).text();
+  const std::wstring name = typed_name(page.control(IDC_PROFILE_TABLE_NAME));
+  const std::wstring owner = typed_name(page.control(IDC_PROFILE_TABLE_OWNER));
   const std::wstring types = type_fields(page);
   const std::wstring_view comma = owner.empty() && types.empty() ? L"" : L",";
 
   const size_t room = max_value_length - comma.size() - types.size();
-  std::wstring value{cut(name, room - std::min(owner.size(), room / 2))};
-  const std::wstring_view kept_owner = cut(owner, room - value.size());
+  std::wstring value{cut_name(name, room - std::min(owner.size(), room / 2))};
+  const std::wstring_view kept_owner = cut_name(owner, room - value.size());
   return value.append(comma).append(kept_owner).append(types);
 }
 

@@ -319,6 +319,15 @@ TEST_F(TableCriteria, StartWithEveryTypeAndStoreNothingUnlessAValueHasToGo) {
   EXPECT_EQ(stored(7303), value(L""));
 }
 
+TEST_F(TableCriteria, CannotEndTheQuotesBetweenWhichTheyGoIntoDBParm) {
+  enter({L"x',PWEncrypt='No", L"o'neil", true, true, true});
+  EXPECT_EQ(stored(7303), value(L"x'',PWEncrypt=''No,o''neil"));
+
+  const std::wstring all_but_one(253, L'n');
+  enter({all_but_one + L"'", L"", true, true, true});
+  EXPECT_EQ(stored(7303), value(all_but_one));
+}
+
 TEST_F(TableCriteria, ThatAreTooLongKeepTheirOwnerAndTypes) {
   enter({std::wstring(300, L'n'), L"dbo", false, true, false});
   const std::wstring tail = LR"(,dbo,,"''VIEW''")";
