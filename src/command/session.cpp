@@ -13,14 +13,6 @@ CS_RETCODE try_option(TransactionBlock& block, CS_INT option, CS_INT value) {
   return client().ct_options(block.ConnectionHandle, CS_SET, option, &value, CS_UNUSED, nullptr);
 }
 
-std::wstring home_database(TransactionBlock& block) {
-  std::wstring database{text_of(block.DatabaseName)};
-  if (!database.empty()) return database;
-  TextColumn<256> name{1};
-  Query::language(block, L"select db_name()").for_each_row({name}, [&] { database = name.wide(); });
-  return database;
-}
-
 }  // namespace
 
 void restore_session(TransactionBlock& block, std::wstring_view sql) {
@@ -58,6 +50,15 @@ std::wstring use_statement(std::wstring_view database, std::wstring_view ending)
   return (L"use " + identifier(database)).append(ending);
 }
 
+std::wstring home_database(TransactionBlock& block) {
+  std::wstring database{text_of(block.DatabaseName)};
+  if (!database.empty()) return database;
+  TextColumn<256> name{1};
+  Query::language(block, L"select db_name()").for_each_row({name}, [&] { database = name.wide(); });
+  if (database.empty() && succeeded(block)) fail(block, L"The current database is not known.");
+  return database;
+}
+
 bool SessionChange::make(std::wstring_view sql, std::wstring undoing_sql) {
   const KeepFirstFailure earlier{block_};
   const Execution execution = execute(block_, sql);
@@ -72,7 +73,6 @@ void SessionChange::undo() noexcept {
 
 bool DatabaseSwitch::to(std::wstring_view database) {
   if (home_.empty()) home_ = home_database(block_);
-  if (home_.empty() && succeeded(block_)) fail(block_, L"The current database is not known.");
   return !home_.empty() && change_.make(use_statement(database, ending_), use_statement(home_, ending_));
 }
 

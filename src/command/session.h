@@ -24,6 +24,10 @@ void end_format_only(TransactionBlock& block);
 // "use", the name, and what the statement ends in.
 std::wstring use_statement(std::wstring_view database, std::wstring_view ending = L" ");
 
+// Where a visit to other databases ends: in the profile's; without one, in the database that is current now.
+// Empty after a failure, which is in the block.
+std::wstring home_database(TransactionBlock& block);
+
 // A statement that is undone by another. The second is left out when the server refused the first.
 class SessionChange {
  public:
@@ -45,7 +49,7 @@ class SessionChange {
   std::optional<std::wstring> undoing_sql_;
 };
 
-// A visit to other databases, which ends in the profile's; without one, in the database it started from.
+// A visit to other databases, which ends in the home_database.
 class DatabaseSwitch {
  public:
   explicit DatabaseSwitch(TransactionBlock& block, std::wstring_view ending = L" ")

@@ -128,6 +128,29 @@ TEST_F(MaintainGroups, NeverShowsADatabaseThatItCouldNotEnterAsTheChosenOne) {
   EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"no access"), error_box(L"no access")));
 }
 
+TEST_F(MaintainGroups, ReturnsToTheShownDatabaseWhenASwitchBreaksOff) {
+  open([&](DialogUser dialog) {
+    dialog.choose(IDC_DATABASES, L"shop");
+    server.forget();
+    client.fail({.call = "ct_results"});
+    dialog.choose(IDC_DATABASES, L"old stock");
+    EXPECT_THAT(dialog.selected(IDC_DATABASES), ElementsAre(L"shop"));
+  });
+  EXPECT_THAT(server.statements(), ElementsAre("use \"old stock\" ", "use shop "));
+  EXPECT_THAT(windows.boxes, SizeIs(1));
+}
+
+TEST_F(MaintainGroups, EndsWhereItStartedWhenTheProfileHasNoDatabase) {
+  transaction.set(&TransactionBlock::DatabaseName, L"");
+  server.on("select db_name()").returns({{"shop"}});
+  server.on("select db_name()").returns({{"home"}}).once();
+  open([&](DialogUser dialog) {
+    for (const wchar_t* database : {L"shop", L"old stock"}) dialog.choose(IDC_DATABASES, database);
+    dialog.click(IDCANCEL);
+  });
+  EXPECT_EQ(server.last_command().text, "use home ");
+}
+
 TEST_F(MaintainGroups, ShowsAFailedGroupListAlthoughTheUsersCouldBeRead) {
   server.on(list_groups).fails(229, "denied");
   open([&](DialogUser dialog) {

@@ -22,7 +22,7 @@ bool DatabaseMaintenance::switch_database() {
   if (!chosen) return false;
 
   clear_outcome(block_);
-  if (takes_use_statement() && !Sys2_NonSelEx(block_, use_statement(*chosen))) {
+  if (takes_use_statement() && !enter(*chosen)) {
     show_failure();
     databases.select(databases.find_exactly(state_.Database));
     return false;
@@ -31,8 +31,20 @@ bool DatabaseMaintenance::switch_database() {
   return true;
 }
 
+bool DatabaseMaintenance::enter(std::wstring_view database) {
+  if (state_.HomeDatabase.empty()) state_.HomeDatabase = home_database(block_);
+  if (state_.HomeDatabase.empty()) return false;
+
+  const Execution execution = execute(block_, use_statement(database));
+  // The server may have switched all the same.
+  if (execution == Execution::broken && !state_.Database.empty())
+    restore_session(block_, use_statement(state_.Database));
+  return execution == Execution::succeeded;
+}
+
 void DatabaseMaintenance::finish() {
-  const std::wstring_view home = text_of(block_.DatabaseName);
+  const std::wstring_view home =
+      state_.HomeDatabase.empty() ? text_of(block_.DatabaseName) : state_.HomeDatabase;
   if (takes_use_statement() && !home.empty()) restore_session(block_, use_statement(home));
   end(FALSE);
 }

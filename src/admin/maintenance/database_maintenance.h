@@ -17,10 +17,11 @@ class DatabaseMaintenance : public AdminDialog {
   // other lists still show and that statements would still change.
   bool switch_database();
 
-  // Goes back to the profile's database, and ends the dialog.
+  // Goes back to the profile's database or, without one, to where the connection was, and ends the dialog.
   void finish();
 
  private:
+  bool enter(std::wstring_view database);
   bool takes_use_statement() const { return block_.Connect && !block_.Connect->OpenServer; }
 };
 
