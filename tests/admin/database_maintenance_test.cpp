@@ -271,6 +271,16 @@ TEST_F(MaintainUsers, DoesNotTakeANewUserForTheDroppedOneOfThatName) {
   EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"owns objects")));
 }
 
+TEST_F(MaintainUsers, DoesNotOpenChangeGroupWithoutAUser) {
+  const auto procedure =
+      find_export<std::remove_pointer_t<DLGPROC>>(driver.module(), "Tav7_ChangeGroupBoxProc");
+  open_shop([&](DialogUser dialog) {
+    EXPECT_EQ(
+        DialogBoxParamW(driver.module(), MAKEINTRESOURCEW(IDD_CHANGE_GROUP), dialog.window(), procedure, 0),
+        0);
+  });
+}
+
 TEST_F(MaintainUsers, MovesAUserToOneOfTheOtherGroups) {
   server.on_prefix("sp_changegroup 'admins'").fails(567, "not allowed");
   open_shop([&](DialogUser dialog) {

@@ -190,6 +190,8 @@ extern "C" INT_PTR CALLBACK Tav7_NewUserBoxProc(HWND window, UINT message, WPARA
 }
 
 extern "C" INT_PTR CALLBACK Tav7_ChangeGroupBoxProc(HWND window, UINT message, WPARAM wparam, LPARAM) {
+  const TavDialogBlock* parent = TavDialogBlock::Find(GetParent(window));
+  if (parent && !parent->CurrentUser) return refuse_to_open(window, message);
   return child_dialog_procedure<ChangeGroup>(window, message, wparam);
 }
 
