@@ -54,9 +54,7 @@ bool set_credentials(TransactionBlock& block, const wchar_t* login, const wchar_
 
 std::wstring_view application_name(const TransactionBlock& block) {
   if (block.Connect->AppName) return *block.Connect->AppName;
-  if (block.ProductFlags & product::corvanta) return product_caption;
-  if (block.ProductFlags & product::report_wright) return L"ReportWright";
-  return block.ProductFlags & product::grid_pane_designer ? L"GridPane Designer" : L"";
+  return product_of(block.ProductFlags).name;
 }
 
 bool set_encryption(TransactionBlock& block) {

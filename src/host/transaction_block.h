@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/layout.h"
+#include "host/products.h"
 #include "host/request_codes.h"
 
 struct CS_CONNECTION;
@@ -22,13 +23,6 @@ constexpr int32_t table_not_found = 404;
 constexpr int32_t placeholder = 998;  // preset by the host; any message replaces it
 constexpr int32_t failure = 999;
 }  // namespace rc
-
-namespace product {
-constexpr uint32_t corvanta = 0x31;
-constexpr uint32_t report_wright = 0x06;
-constexpr uint32_t grid_pane_designer = 0x08;
-constexpr uint32_t unfiltered_tables = 0x8000;
-}  // namespace product
 
 enum class Pending : int32_t {
   none = 0,

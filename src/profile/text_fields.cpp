@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "host/transaction_block.h"
+#include "host/products.h"
 #include "profile/edited_row.h"
 #include "profile/row_callbacks.h"
 #include "sql/quoting.h"
@@ -10,28 +10,14 @@
 namespace tav {
 namespace {
 
-struct ProductNames {
-  uint32_t flags;
-  const wchar_t* in_new_profile;
-  const wchar_t* in_stored_profile;  // that has no name of its own
-};
-
-constexpr ProductNames products[] = {
-    {product::corvanta, L"Corvanta", L"Corvanta12"},
-    {product::report_wright, L"ReportWright", L"Reportwright"},
-    {product::grid_pane_designer, L"GridPane Designer", L"GridPane Designer"},
-};
-constexpr ProductNames unknown_product{0, L"Corvanta", L""};
-
-const ProductNames& product_of(const EditedRow& row) {
-  for (const ProductNames& names : products) {
-    if (row.product_flags() & names.flags) return names;
-  }
-  return unknown_product;
+void propose_application_name(const EditedRow& row) {
+  const Product host = product_of(row.product_flags());
+  row.control().set_text(host.flags ? host.name : product_of(product::corvanta).name);
 }
 
 void show_application_name(const EditedRow& row) {
-  row.control().set_text(std::wstring{row.value().empty() ? product_of(row).in_stored_profile : row.value()});
+  const Product host = product_of(row.product_flags());
+  row.control().set_text(std::wstring{row.value().empty() ? host.name_in_stored_profile : row.value()});
 }
 
 // The host writes a number's value into DBParm bare, so any other text has to bring its own quotes.
@@ -46,7 +32,7 @@ int32_t store_time_limit(EditedRow& row) {
 
 int32_t WINAPI ProfileAppNameProc(ProfileRequest request, ProfileControlInfoBlock* block) {
   return with_row(block, [&](EditedRow& row) {
-    if (request == ProfileRequest::prepare) row.control().set_text(product_of(row).in_new_profile);
+    if (request == ProfileRequest::prepare) propose_application_name(row);
     if (request == ProfileRequest::show) show_application_name(row);
     if (request == ProfileRequest::store) row.store(row.control().text());
     return profile_answer::has_value;  // even for an empty name
