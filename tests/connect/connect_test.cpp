@@ -4,7 +4,7 @@
 
 #include "command/connect_info.h"
 #include "host/dialog_request.h"
-#include "tests/support/fixture.h"
+#include "tests/support/password_watch.h"
 
 namespace tav {
 namespace {
@@ -162,11 +162,7 @@ TEST_F(Connecting, LeavesNoPasswordInFreedMemoryOrInTheTrace) {
   transaction.set(&TransactionBlock::DBParmText, L"Release='15',errtrace=1,DS_Password='s3cr3t-c'");
   host().sysfunc.transform = [](const std::wstring&) { return L"%{{s3cr3t-b}}%"; };
 
-  int found = 0;
-  host().on_free = [&](std::span<const std::byte> freed) {
-    found += !std::ranges::search(freed, std::as_bytes(std::span{"s3cr3t", 6})).empty();
-    found += !std::ranges::search(freed, std::as_bytes(std::span{L"s3cr3t", 6})).empty();
-  };
+  const PasswordWatch watch{"s3cr3t"};
   EXPECT_THAT(request(DBI_CONNECT), Succeeded());
   EXPECT_THAT(request(DBI_USE_DATABASE), Succeeded());
   TestTransaction sharer{driver.entry()};
@@ -175,10 +171,6 @@ TEST_F(Connecting, LeavesNoPasswordInFreedMemoryOrInTheTrace) {
   request(DBI_DISCONNECT);
   server.refuse_logins();
   EXPECT_THAT(request(DBI_CONNECT), Failed(4002));
-  host().on_free = nullptr;
-
-  EXPECT_EQ(found, 0);
-  EXPECT_THAT(host().trace, Each(Not(HasSubstr(L"s3cr3t"))));
 }
 
 TEST_F(Connecting, TellsWhyThereIsNoConnection) {
