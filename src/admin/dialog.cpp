@@ -65,6 +65,10 @@ std::optional<std::wstring> ListBox::selected_text() const {
   return index ? std::optional{item(*index)} : std::nullopt;
 }
 
+void ListBox::remove_selected() const {
+  if (const std::optional<int> index = selection()) send(LB_DELETESTRING, static_cast<WPARAM>(*index));
+}
+
 void ComboBox::add(const std::wstring& text) const {
   send(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
@@ -73,10 +77,6 @@ void ComboBox::select(const std::wstring& text) const {
   const LRESULT index =
       send(CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
   if (index != CB_ERR) send(CB_SETCURSEL, static_cast<WPARAM>(index));
-}
-
-void ListBox::remove_selected() const {
-  if (const std::optional<int> index = selection()) send(LB_DELETESTRING, static_cast<WPARAM>(*index));
 }
 
 INT_PTR run_dialog(int template_id, HWND owner, DLGPROC procedure, const void* parameter) {

@@ -5,6 +5,7 @@
 #include "host/outcome.h"
 #include "host/text.h"
 #include "host/znshr.h"
+#include "res/strings.h"
 
 namespace tav {
 namespace {
@@ -19,9 +20,12 @@ struct MenuItem {
 
 // Each goes to the top of the menu, so the user sees them in reverse.
 constexpr MenuItem items[] = {
-    {4810, L"TAV_MAINTAIN_LOGINS", OfferedTo::owner},   {4812, L"TAV_MAINTAIN_GROUPS", OfferedTo::owner},
-    {4813, L"TAV_MAINTAIN_USERS", OfferedTo::owner},    {4811, L"TAV_TABLE_SECURITY", OfferedTo::everyone},
-    {4814, L"TAV_COMMANDS_SECURITY", OfferedTo::owner}, {4815, L"TAV_CHANGE_PW", OfferedTo::everyone},
+    {IDM_MAINTAIN_LOGINS, L"TAV_MAINTAIN_LOGINS", OfferedTo::owner},
+    {IDM_MAINTAIN_GROUPS, L"TAV_MAINTAIN_GROUPS", OfferedTo::owner},
+    {IDM_MAINTAIN_USERS, L"TAV_MAINTAIN_USERS", OfferedTo::owner},
+    {IDM_TABLE_SECURITY, L"TAV_TABLE_SECURITY", OfferedTo::everyone},
+    {IDM_COMMANDS_SECURITY, L"TAV_COMMANDS_SECURITY", OfferedTo::owner},
+    {IDM_CHANGE_PASSWORD, L"TAV_CHANGE_PW", OfferedTo::everyone},
 };
 
 }  // namespace

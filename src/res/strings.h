@@ -1,4 +1,4 @@
-// The texts of the string table that the driver loads by name.
+// The texts of the string table that the driver refers to by name.
 #pragma once
 
 #define IDS_TIME_EXCEEDED 115
@@ -7,6 +7,14 @@
 #define IDS_DIRECTORY_NOT_SET 130
 #define IDS_SECURITY_UNSUPPORTED 133
 #define IDS_PROPERTY_DIFFERS 136
+
+// The administration menu. A text has the id of its command.
+#define IDM_MAINTAIN_LOGINS 4810
+#define IDM_TABLE_SECURITY 4811
+#define IDM_MAINTAIN_GROUPS 4812
+#define IDM_MAINTAIN_USERS 4813
+#define IDM_COMMANDS_SECURITY 4814
+#define IDM_CHANGE_PASSWORD 4815
 
 // The profile editor.
 #define IDS_READ_UNCOMMITTED 6000
