@@ -51,7 +51,9 @@ TEST_F(DBParm, EachSwitchTurnsItsOwnFieldFromItsDefault) {
       {L"ShowTempTables=1", &Info::ShowTempTables},
       {L"SvrFailover=1", &Info::SvrFailover},
   };
-  const ConnectInfo defaults = record_for(L"Unknown=1");
+  TestTransaction plain{driver.entry()};
+  ASSERT_THAT(plain.connect(L"Unknown=1"), Succeeded());
+  const ConnectInfo& defaults = *plain.block.Connect;
   for (const auto& given : switches) {
     const ConnectInfo& info = record_for(given.item);
     for (const auto& other : switches) {
