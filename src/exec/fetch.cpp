@@ -67,6 +67,8 @@ bool brought_row(TransactionBlock& block, CS_RETCODE code) {
 void end_rows(TransactionBlock& block, FetchPath path) {
   const ConnectInfo& info = *block.Connect;
   const bool is_lost = is_at_rows(info) && !move_past_rows(block, path);
+  // From a fetch, the code of a status that could not be read would say that all is well.
+  if (is_lost && block.ReturnCode == rc::not_found) block.ReturnCode = rc::failure;
   const bool ends_in_message = succeeded(block) && Sys2_ReportError(block);
   const bool is_needed =
       is_at_rows(info) || is_status_due(info) || (path == FetchPath::run_time && info.KeepPreparedCommand);
