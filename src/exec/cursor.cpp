@@ -125,6 +125,13 @@ void end_scrolling(Command& command) {
   }
 }
 
+// Whether the server got it.
+bool send_close(Command& command) {
+  const bool sent = cursor_step(command, CS_CURSOR_CLOSE, CS_DEALLOC) && command.send();
+  if (sent) command.walk(take_closing_result);
+  return sent;
+}
+
 }  // namespace
 
 void Sys2_CursorOpen(TransactionBlock& block, std::wstring_view sql, ZnList* list) {
@@ -162,7 +169,11 @@ void Sys2_CursorClose(TransactionBlock& block) {
   if (!block.Connect->CursorDeclared) return;
   Command command = Command::pending(block);
   if (block.Connect->ScrollCursorOpen) end_scrolling(command);
-  if (cursor_step(command, CS_CURSOR_CLOSE, CS_DEALLOC) && command.send()) command.walk(take_closing_result);
+  // A cursor that is left open keeps its locks as long as the connection lasts, hence a second attempt.
+  if (!send_close(command)) {
+    command.cancel_all();
+    send_close(command);
+  }
   command.drop();
 }
 
