@@ -142,7 +142,7 @@ CS_RETCODE Sys2_WaitResults(TransactionBlock& block, CS_COMMAND*& command, CS_IN
   ConnectInfo& info = *block.Connect;
   if (!block.AsyncAllowed || !info.Async) return Sys2_Results(block, command, type);
 
-  if (Sys2_SetAsyncIO(block.ConnectionHandle) != CS_SUCCEED) Sys2_ReportError(block);
+  check(block, Sys2_SetAsyncIO(block.ConnectionHandle));
   block.PendingState = Pending::response;
   CS_RETCODE code = client().ct_results(command, &type);
   if (code == CS_PENDING) {
@@ -169,6 +169,8 @@ void cancel_wait(TransactionBlock& block) {
   insist(block, [&] { return client().ct_cmd_drop(command); });
   // A cursor is never awaited, so it is another statement's, and the host has yet to close it.
   info.CursorDeclared ? end_format_only(block) : close_pending(block);
+  // Left in the queue, what was said of the abandoned statement would fail the next.
+  drop_message(block);
 }
 
 CS_RETCODE CS_PUBLIC Tav0_AsyncHandler(CS_CONNECTION* connection, CS_COMMAND*, CS_INT function,
