@@ -29,7 +29,8 @@ void Sys2_DropProcessContext() {
   if (!process.Context) return;
   const bool ended = !process.CtInitDone || client().ct_exit(process.Context, CS_UNUSED) == CS_SUCCEED ||
                      client().ct_exit(process.Context, CS_FORCE_EXIT) == CS_SUCCEED;
-  if (ended) client().cs_ctx_drop(process.Context);
+  // A drop that fails harms no connection, and is only tried once more.
+  if (ended && client().cs_ctx_drop(process.Context) != CS_SUCCEED) client().cs_ctx_drop(process.Context);
   process = {};
 }
 
