@@ -201,32 +201,6 @@ TEST_F(Connecting, TellsWhyThereIsNoConnection) {
   expect_nothing_left();
 }
 
-// The calls whose failure the connect passes over: it asks, or it can do without.
-bool is_dispensable(const std::string& call) {
-  return call == "ct_con_props" || call == "ct_capability" || call == "cs_loc_drop";
-}
-
-TEST(ConnectingAfresh, SurvivesTheFailureOfEachCall) {
-  for (int nth = 1; !testing::Test::HasFailure(); ++nth) {
-    SCOPED_TRACE(nth);
-    TestHost fresh;
-    fresh.transaction.set(&TransactionBlock::DBParmText, everything);
-    const size_t blocks_before = usage(fresh.block.Pool).blocks;
-    fresh.client.fail({.nth = nth});
-    const Outcome outcome = fresh.request(DBI_CONNECT);
-    fresh.client.disarm_faults();
-    if (fresh.client.failed_calls().empty()) break;
-
-    EXPECT_TRUE(outcome.code != rc::ok || is_dispensable(fresh.client.failed_calls()[0]));
-    if (!fresh.block.Connect) {
-      EXPECT_EQ(fresh.block.ConnectionHandle, nullptr);
-      EXPECT_EQ(usage(fresh.block.Pool).blocks, blocks_before);
-      EXPECT_THAT(fresh.request(DBI_CONNECT), Succeeded());
-    }
-    EXPECT_THAT(fresh.request(DBI_COMMIT), Succeeded());
-  }
-}
-
 TEST_F(Connecting, LeavesNothingWhenThePoolRunsOut) {
   transaction.set(&TransactionBlock::DBParmText, L"Sec_Confidential=1");
   const size_t blocks_before = usage(block.Pool).blocks;

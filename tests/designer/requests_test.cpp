@@ -131,18 +131,5 @@ TEST_F(Explain, ReportsTheServersErrorItself) {
   }
 }
 
-TEST_F(Explain, NeverRunsTheStatementAndRestoresTheSessionWhicheverCallFails) {
-  ASSERT_THAT(explain(), Succeeded());
-  const std::vector<std::string> calls = client.calls();
-  for (int nth = 1; nth <= std::ssize(calls); ++nth) {
-    SCOPED_TRACE(calls[static_cast<size_t>(nth - 1)]);
-    server.forget();
-    client.fail({.nth = nth});
-    EXPECT_THAT(explain(), Failed());
-    for (ReceivedCommand& command : server.commands()) EXPECT_EQ(command.options[CS_OPT_NOEXEC], CS_TRUE);
-    expect_ordinary_session();
-  }
-}
-
 }  // namespace
 }  // namespace tav

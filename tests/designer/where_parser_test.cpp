@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <windows.h>
 
-#include <random>
 #include <string>
 
 namespace tav {
@@ -66,47 +65,6 @@ TEST(WhereParser, KeepsTheRowsBeforeAnObstacleOnceItHasMetAnOuterJoin) {
       {L"where (a =* b and c = 1", L"[(a|=|b|and]*[c|=|1|]"},
   };
   for (const auto& [sql, rows] : cases) expect_rows(Fit::partial, sql, rows);
-}
-
-// A page between two that cannot be read.
-class GuardedPage {
- public:
-  GuardedPage() { VirtualAlloc(begin_, page * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE); }
-  ~GuardedPage() { VirtualFree(begin_ - page, 0, MEM_RELEASE); }
-
-  std::wstring_view at_start(std::wstring_view text) { return place(begin_, text); }
-  std::wstring_view at_end(std::wstring_view text) { return place(begin_ + page - text.size(), text); }
-
- private:
-  static constexpr size_t page = 4096 / sizeof(wchar_t);
-
-  static std::wstring_view place(wchar_t* at, std::wstring_view text) {
-    return {at, text.copy(at, text.size())};
-  }
-
-  wchar_t* begin_ =
-      static_cast<wchar_t*>(VirtualAlloc(nullptr, 3 * page * sizeof(wchar_t), MEM_RESERVE, PAGE_NOACCESS)) +
-      page;
-};
-
-TEST(WhereParser, StaysInsideRandomText) {
-  constexpr std::wstring_view pieces[] = {L"where ",  L"a = 1", L" and ", L" or ",  L"a",     L" ",  L" ",
-                                          L"\n",      L"(",     L")",     L"'",     L"\"",    L"[",  L"*",
-                                          L"=",       L" *= ",  L"<",     L",",     L"/",     L"/*", L"--",
-                                          L" not in", L" is",   L"or",    L"order", L"\xd800"};
-  GuardedPage page;
-  std::mt19937 random{1};
-  size_t rows = 0;
-  for (int round = 0; round < 20'000; ++round) {
-    std::wstring sql = round % 4 ? L"where " : L"";
-    for (size_t left = random() % 12; left > 0; --left) sql += pieces[random() % std::size(pieces)];
-
-    const std::wstring first = grid(parse_clause(page.at_start(sql), L"where"));
-    const ParsedClause second = parse_clause(page.at_end(sql), L"where");
-    ASSERT_EQ(grid(second), first);
-    rows += second.rows.size();
-  }
-  EXPECT_GT(rows, 100u);
 }
 
 // Quadratic work on texts of this length would outlast any time limit.

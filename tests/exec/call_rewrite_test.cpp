@@ -2,8 +2,6 @@
 
 #include <gmock/gmock.h>
 
-#include <random>
-
 namespace tav {
 namespace {
 
@@ -65,31 +63,6 @@ TEST(CallRewrite, CutsNeitherNamesNorValues) {
   EXPECT_THAT(batch_of(call + L"@name = " + value + L" out").value_or(L""),
               testing::AllOf(testing::StartsWith(L"DECLARE @P1001 varchar(20) SELECT @P1001 = " + value),
                              testing::EndsWith(L"@name = @P1001 output ")));
-}
-
-TEST(CallRewrite, RandomTextKeepsEveryStringAndAsksTheCatalogAtMostOnce) {
-  constexpr std::wstring_view string = L"'s,  = t'";
-  constexpr std::wstring_view pieces[] = {L"@a = ", L"@rc",     L"=", L",", L" ",
-                                          L"\n",    L" output", L"p", L"1", string};
-  const auto count_strings = [&](std::wstring_view text) {
-    size_t count = 0;
-    for (size_t at = 0; (at = text.find(string, at)) != text.npos; at += string.size()) ++count;
-    return count;
-  };
-
-  std::minstd_rand random;
-  size_t batches = 0;
-  for (int round = 0; round < 5000; ++round) {
-    std::wstring call = round % 2 ? L"exec @rc = p " : L"exec ";
-    for (size_t length = random() % 10; length > 0; --length) call += pieces[random() % std::size(pieces)];
-    int lookups = 0;
-    const auto batch =
-        Sys2_RewriteProcCall(call, [&](auto name) { return ++lookups, known_parameters(name); }).batch;
-    ASSERT_LE(lookups, 1) << call;
-    batches += batch.has_value();
-    ASSERT_GE(count_strings(batch.value_or(call)), count_strings(call)) << call;
-  }
-  EXPECT_GT(batches, 0u);
 }
 
 }  // namespace

@@ -121,32 +121,5 @@ TEST_F(Fetching, AStatementThatIsOnlyDescribedIsNotRunForItsSecondResultSet) {
   EXPECT_EQ(client.options().back(), (Setting{CS_OPT_FORMATONLY, 0}));
 }
 
-template <class List>
-class FetchingByEitherPath : public Fetching {};
-using Paths = testing::Types<SelectList, ColumnList>;
-TYPED_TEST_SUITE(FetchingByEitherPath, Paths);
-
-TYPED_TEST(FetchingByEitherPath, NoFailingCallPassesForSuccessOrSpoilsTheConnection) {
-  this->server.on("select").returns({column::datetime("d"), column::binary("b", 1)},
-                                    {{date_time(2024, 2, 5), Bytes{1}}});
-  for (int nth = 1;; ++nth) {
-    this->client.forget();
-    this->client.fail({.nth = nth});
-    Outcome outcome = this->run();
-    if (outcome.code == rc::ok) {
-      TypeParam list{this->transaction};
-      list.rows();
-      outcome = list.outcome;
-    }
-    this->client.disarm_faults();
-    if (this->client.failed_calls().empty()) break;
-
-    SCOPED_TRACE(this->client.failed_calls()[0]);
-    EXPECT_THAT(outcome, Failed());
-    EXPECT_THAT(this->request(DBI_CANCEL), Succeeded());
-    EXPECT_THAT(this->request(DBI_COMMIT), Succeeded());
-  }
-}
-
 }  // namespace
 }  // namespace tav

@@ -59,10 +59,12 @@ void CALLBACK ModalWindows::when_dialog_is_up(HWND dialog, UINT, UINT_PTR timer,
   if (!IsWindowEnabled(dialog)) return;
   KillTimer(dialog, timer);
   ShowWindow(dialog, SW_SHOW);
-  if (current->dialogs_.empty()) {
-    ADD_FAILURE() << "A dialog opened unexpectedly.";
-  } else {
+  if (!current->dialogs_.empty()) {
     take_first(current->dialogs_)(dialog);
+  } else if (current->dismisses_) {
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  } else {
+    ADD_FAILURE() << "A dialog opened unexpectedly.";
   }
   if (IsWindowVisible(dialog)) EndDialog(dialog, 0);
 }

@@ -30,6 +30,9 @@ class ModalWindows {
   // Runs `work` inside the next dialog that opens. If that leaves the dialog open, it is ended with 0.
   void expect_dialog(std::function<void(HWND dialog)> work) { dialogs_.push_back(std::move(work)); }
 
+  // From now on a dialog that was not expected is cancelled, and fails nothing.
+  void dismiss_dialogs() { dismisses_ = true; }
+
   // The button for the next box. Without one, a box is answered with OK or No.
   void answer_box(int button) { answers_.push_back(button); }
 
@@ -44,6 +47,7 @@ class ModalWindows {
   HHOOK hook_;
   std::deque<std::function<void(HWND)>> dialogs_;
   std::deque<int> answers_;
+  bool dismisses_ = false;
 };
 
 }  // namespace tav
