@@ -11,6 +11,7 @@ namespace tav {
 namespace {
 
 using Tokens = std::span<const std::wstring_view>;
+using Pieces = std::initializer_list<std::wstring_view>;
 
 bool is_quote(wchar_t character) { return character == L'\'' || character == L'"'; }
 
@@ -73,10 +74,13 @@ class Rewrite {
     return true;
   }
 
-  std::optional<std::wstring> Sys2_BuildProcBatch() const {
-    if (declarations_.empty()) return std::nullopt;
-    return L"DECLARE " + declarations_ + L" " +
-           (assignments_.empty() ? L"" : L"SELECT " + assignments_ + L" ") + call_;
+  std::optional<Secret> Sys2_BuildProcBatch() const {
+    if (declarations_.view().empty()) return std::nullopt;
+    Secret batch;
+    add(batch, {L"DECLARE ", declarations_.view(), L" "});
+    if (!assignments_.view().empty()) add(batch, {L"SELECT ", assignments_.view(), L" "});
+    batch += call_.view();
+    return batch;
   }
 
  private:
@@ -87,18 +91,21 @@ class Rewrite {
   }
 
   std::wstring_view append(std::wstring_view token) {
-    if (!token.empty()) call_.append(token) += L' ';
+    if (!token.empty()) add(call_, {token, L" "});
     return token;
   }
 
-  static void add_entry(std::wstring& list, std::wstring_view form, std::wstring_view variable,
-                        std::wstring_view text) {
-    if (!list.empty()) list += L", ";
-    list += format_text(form, {variable, text});
+  static void add(Secret& text, Pieces pieces) {
+    for (const std::wstring_view piece : pieces) text += piece;
+  }
+
+  static void add_entry(Secret& list, Pieces entry) {
+    if (!list.view().empty()) list += L", ";
+    add(list, entry);
   }
 
   void declare(std::wstring_view variable, std::wstring_view type) {
-    add_entry(declarations_, L"%s %s", variable, type);
+    add_entry(declarations_, {variable, L" ", type});
   }
 
   static bool ends_argument(std::wstring_view token) { return token.empty() || token == L","; }
@@ -111,7 +118,7 @@ class Rewrite {
     const std::wstring_view next = take();
     if (is_output_keyword(next)) return pass_as_output(name, value) && ends_argument(append(take()));
     if (is_variable(value) || !ends_argument(next)) return false;
-    append(std::wstring{value}.append(next));
+    if (!value.empty()) add(call_, {value, next, L" "});
     return true;
   }
 
@@ -122,7 +129,7 @@ class Rewrite {
     if (parameter == parameters_->end() || parameter->type.empty()) return false;
 
     const std::wstring variable = is_variable(value) ? std::wstring{value} : numbered_variable(variables_);
-    if (!is_variable(value)) add_entry(assignments_, L"%s = %s", variable, value);
+    if (!is_variable(value)) add_entry(assignments_, {variable, L" = ", value});
     declare(variable, parameter->type);
     append(variable);
     append(L"output");
@@ -134,7 +141,7 @@ class Rewrite {
   std::optional<std::vector<ProcParam>> parameters_;
   Tokens rest_;
   size_t variables_ = 0;  // a new one is numbered by this, which also counts arguments without a name
-  std::wstring declarations_, assignments_, call_;
+  Secret declarations_, assignments_, call_;  // an argument may be a password
 };
 
 }  // namespace

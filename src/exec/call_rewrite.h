@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/secret.h"
+
 namespace tav {
 
 struct ProcParam {
@@ -22,8 +24,8 @@ struct ProcParam {
 using ProcParamLookup = std::function<std::vector<ProcParam>(std::wstring_view procedure)>;
 
 struct RewrittenCall {
-  bool wants_status = false;          // it has a variable for the return status
-  std::optional<std::wstring> batch;  // none for a call that needs no rewrite, or that cannot be followed
+  bool wants_status = false;    // it has a variable for the return status
+  std::optional<Secret> batch;  // none for a call that needs no rewrite, or that cannot be followed
 };
 
 RewrittenCall Sys2_RewriteProcCall(std::wstring_view call, const ProcParamLookup& look_up);

@@ -79,7 +79,7 @@ void Sys2_ExecImmediate(TransactionBlock& block) {
   statement.IsProcCall = is_procedure_call(sql);
   statement.PendOtherResults = is_shared && !statement.IsProcCall;
   statement.ReturnStatusWanted = call.wants_status;
-  run(block, call.batch ? *call.batch : sql, std::move(statement));
+  run(block, call.batch ? call.batch->view() : sql, std::move(statement));
 }
 
 void Sys2_SyntaxCheck(TransactionBlock& block) {
@@ -91,7 +91,7 @@ void Sys2_SyntaxCheck(TransactionBlock& block) {
   const SessionOption compile_only{block, CS_OPT_NOEXEC};
   if (!compile_only) return;
   Command command{block};
-  if (!command.set_language(call.batch ? *call.batch : sql) || !command.send()) return;
+  if (!command.set_language(call.batch ? call.batch->view() : sql) || !command.send()) return;
   command.drain([](CS_INT type) { return type == CS_CMD_FAIL ? Take::fail_command : Take::discard; });
 }
 

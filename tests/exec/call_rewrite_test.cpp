@@ -10,7 +10,8 @@ std::vector<ProcParam> known_parameters(std::wstring_view) {
 }
 
 std::optional<std::wstring> batch_of(std::wstring_view call) {
-  return Sys2_RewriteProcCall(call, known_parameters).batch;
+  const std::optional<Secret> batch = Sys2_RewriteProcCall(call, known_parameters).batch;
+  return batch ? std::optional{std::wstring{batch->view()}} : std::nullopt;
 }
 
 TEST(CallRewrite, PutsVariablesInPlaceOfOutputLiterals) {

@@ -1,5 +1,6 @@
 #include "tests/exec/column_list.h"
 #include "tests/exec/select_list.h"
+#include "tests/support/password_watch.h"
 
 namespace tav {
 namespace {
@@ -186,6 +187,17 @@ TEST_F(Immediate, AnUnknownProcedureIsCalledAsTypedButAFailedLookupCallsNothing)
   server.on_containing("syscolumns").fails(229, "denied");
   EXPECT_THAT(run(L"exec p @a = 1 output"), Failed(229, L"denied"));
   EXPECT_THAT(server.last_command().text, HasSubstr("syscolumns"));
+}
+
+TEST_F(Immediate, TheRewriteLeavesNoCopyOfAPassword) {
+  catalog_has();
+  const PasswordWatch watch{"open-sesame"};
+  for (const wchar_t* sql :
+       {L"exec sp_password 'old', 'open-sesame'", L"exec @rc = sp_password 'old', 'open-sesame'",
+        L"exec p @new = 'open-sesame', @a = 1 output"}) {
+    EXPECT_THAT(run(sql), Succeeded());
+    request(DBI_CANCEL);
+  }
 }
 
 TEST_F(Immediate, ASyntaxCheckRunsNothingAndAlwaysLetsTheServerRunAgain) {

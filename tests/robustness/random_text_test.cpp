@@ -134,7 +134,8 @@ TEST_F(RandomText, AsAProcedureCall) {
       EXPECT_EQ(++lookups, 1);
       return std::vector<ProcParam>{{L"@a", L"int"}, {L"@b", L""}};
     };
-    return Sys2_RewriteProcCall(call, look_up).batch;
+    const std::optional<Secret> batch = Sys2_RewriteProcCall(call, look_up).batch;
+    return batch ? std::optional{std::wstring{batch->view()}} : std::nullopt;
   };
 
   size_t with_outputs = 0;
