@@ -50,6 +50,9 @@ struct Host {
   int dialogs_initialised = 0;
   std::vector<std::pair<int32_t, int32_t>> outer_joins;  // the settings of each ZnShrBuildOuterJoin
 
+  // Without it, new and freed blocks are not filled and none is held back, as with an ordinary allocator.
+  bool poisons_memory = true;
+
   // Sees each block of a pool or of the allocator as it is freed, before its content is destroyed.
   std::function<void(std::span<const std::byte>)> on_free;
 

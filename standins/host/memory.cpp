@@ -92,7 +92,7 @@ class Heap {
 
     const Block block{raw + guard_size, size, pool};
     block.set_guards();
-    std::memset(block.data, fresh_byte, size);
+    if (host().poisons_memory) std::memset(block.data, fresh_byte, size);
     live_.emplace(block.data, block);
     pool->blocks.insert(block.data);
     pool->usage.blocks += 1;
@@ -168,6 +168,7 @@ class Heap {
 
   void retire(const Block& block) {
     block.check_guards();
+    if (!host().poisons_memory) return std::free(block.data - guard_size);
     std::memset(block.data, freed_byte, block.size);
     quarantine_.push_back(block);
     quarantined_bytes_ += block.size;
