@@ -31,12 +31,15 @@ struct HostRow {
 
 using OnRow = std::function<void(const HostRow&)>;
 
-// One total in eight is a credit, and one remark in four is NULL.
+// One total in eight is a credit, one remark in four is NULL, and some texts end in blanks, which the host
+// does not get.
 void serve_orders(ScriptedServer& server) {
   Rows rows;
   for (int i = 0; i < row_count; ++i) {
-    rows.push_back({i, i % 500, i * 0.125, "Customer number " + std::to_string(i),
-                    i % 4 == 0 ? Value{} : L"Gr\u00fc\u00dfe " + std::to_wstring(i % 997),
+    rows.push_back({i, i % 500, i * 0.125, "Customer number " + std::to_string(i) + std::string(i % 3, ' '),
+                    i % 4 == 0
+                        ? Value{}
+                        : L"Gr\u00fc\u00dfe " + std::to_wstring(i % 997) + std::wstring(i % 3 / 2, L' '),
                     Numeric{std::to_string(i) + ".95"}, Money{int64_t{i} * (i % 8 == 0 ? -12'345 : 12'345)},
                     DateTime{45'000 + i % 1000, i * 101}});
   }
@@ -80,6 +83,11 @@ void fetch_with_driver(Rig& rig, const OnRow& on_row) {
   block.SelectColumnCount = 0;
 }
 
+void end_text(wchar_t* text, size_t length) {
+  while (length > 0 && text[length - 1] == L' ') --length;
+  text[length] = L'\0';
+}
+
 // Columns that the client library can deliver in the host's form are bound straight to their variables.
 class FetchLoop {
  public:
@@ -100,6 +108,7 @@ class FetchLoop {
     while ((code = client_.fetch()) == CS_SUCCEED) {
       std::ranges::copy(indicators_, row_.indicators.begin());
       if (indicators_[customer] == 0) convert_customer();
+      if (indicators_[remark] == 0) end_text(row_.remark, lengths_[remark] / sizeof(wchar_t) - 1);
       if (indicators_[price] == 0) convert_price();
       if (indicators_[total] == 0) convert_total();
       if (indicators_[placed] == 0) convert_placed();
@@ -117,8 +126,8 @@ class FetchLoop {
   }
 
   void convert_customer() {
-    ensure(MultiByteToWideChar(CP_ACP, 0, customer_, lengths_[customer], row_.customer, text_length + 1),
-           "A text cannot be widened");
+    end_text(row_.customer,
+             MultiByteToWideChar(CP_ACP, 0, customer_, lengths_[customer] - 1, row_.customer, text_length));
   }
 
   void convert_price() {
