@@ -13,6 +13,16 @@ ptrdiff_t count_quotes(const auto& text) {
       text, [](auto character) { return character == '\'' || character == '"' || character == ']'; });
 }
 
+// Most text is plain ASCII, which is the same in every code page of a connection. False for any other.
+bool widen_ascii(std::span<wchar_t> buffer, std::string_view text) {
+  if (text.size() > buffer.size()) return false;
+  for (wchar_t* wide = buffer.data(); const char byte : text) {
+    if (byte & 0x80) return false;
+    *wide++ = static_cast<wchar_t>(byte);
+  }
+  return true;
+}
+
 size_t whole_utf8_length(std::string_view text) {
   for (size_t tail = 1; tail <= std::min<size_t>(text.size(), 3); ++tail) {
     const auto byte = static_cast<unsigned char>(text[text.size() - tail]);
@@ -65,10 +75,6 @@ size_t TavStringConverter::ToWideBuffer(std::span<wchar_t> buffer, std::string_v
   return length;
 }
 
-bool TavStringConverter::fits_wide(std::string_view text, size_t buffer_size) const {
-  return text.size() < buffer_size || widen({}, trimmed(text)) < buffer_size;
-}
-
 NarrowSecret TavStringConverter::to_narrow_secret(std::wstring_view text) const {
   return narrow_secret(text, 0);
 }
@@ -100,7 +106,7 @@ size_t TavStringConverter::narrow(std::span<char> buffer, std::wstring_view text
 }
 
 size_t TavStringConverter::widen(std::span<wchar_t> buffer, std::string_view text) const {
-  if (text.empty()) return 0;
+  if (widen_ascii(buffer, text)) return text.size();
   return static_cast<size_t>(
       MultiByteToWideChar(code_page_, 0, text.data(), length_of(text), buffer.data(), length_of(buffer)));
 }

@@ -29,7 +29,9 @@ class TavStringConverter {
   size_t ToWideBuffer(std::span<wchar_t> buffer, std::string_view text) const;
 
   // Whether the text, widened, fits a buffer of that many characters.
-  bool fits_wide(std::string_view text, size_t buffer_size) const;
+  bool fits_wide(std::string_view text, size_t buffer_size) const {
+    return text.size() < buffer_size || widen({}, trimmed(text)) < buffer_size;
+  }
 
   // For a password, of which it leaves no other copy.
   NarrowSecret to_narrow_secret(std::wstring_view text) const;

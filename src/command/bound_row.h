@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/open_client.h"
+#include "host/values.h"
 
 namespace tav {
 
@@ -34,12 +35,16 @@ struct BoundRow {
   std::vector<std::unique_ptr<BoundColumn>> columns;
   bool follows_status = false;  // the host's column list begins with the return status
 
+  // The host's array as it was bound, by which a run-time fetch sees that it has nothing to bind.
+  std::vector<TavSelectColumn> select_list;
+
   // Each result is bound anew.
   void forget_bindings() {
     for (const auto& column : columns) {
       if (column) column->is_bound = false;
     }
     follows_status = false;
+    select_list.clear();
   }
 };
 

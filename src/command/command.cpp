@@ -23,16 +23,6 @@ Command::Command(TransactionBlock& block) : block_(block) {
   if (failed_) own_ = nullptr;
 }
 
-Command::Command(TransactionBlock& block, PendingStatement& statement)
-    : block_(block),
-      handle_(&statement.Command),
-      type_(statement.ResultType),
-      busy_(type_ != CS_END_RESULTS) {}
-
-Command::~Command() {
-  if (own_) guarded(block_, [this] { drop(); });
-}
-
 bool Command::set_language(std::wstring_view sql) {
   if (!*this) return false;
   const NarrowSecret text = converter_of(block_).to_narrow_statement(sql);

@@ -9,6 +9,7 @@
 
 #include "command/connect_info.h"
 #include "command/report.h"
+#include "host/outcome.h"
 
 namespace tav {
 
@@ -56,7 +57,9 @@ class Command {
   static Command pending(TransactionBlock& block) { return Command{block, *block.Connect}; }
 
   Command(const Command&) = delete;
-  ~Command();
+  ~Command() {
+    if (own_) guarded(block_, [this] { drop(); });
+  }
 
   explicit operator bool() const { return *handle_ != nullptr; }
   CS_COMMAND* handle() const { return *handle_; }
@@ -117,7 +120,11 @@ class Command {
   void drop();
 
  private:
-  Command(TransactionBlock& block, PendingStatement& statement);
+  Command(TransactionBlock& block, PendingStatement& statement)
+      : block_(block),
+        handle_(&statement.Command),
+        type_(statement.ResultType),
+        busy_(type_ != CS_END_RESULTS) {}
 
   Walk walk_on(CS_RETCODE code, auto& rule) {
     for (; code == CS_SUCCEED; code = step()) {

@@ -103,11 +103,6 @@ void report_failure(TransactionBlock& block) {
   if (block.ReturnCode == rc::ok || block.ReturnCode == rc::placeholder) block.ReturnCode = rc::failure;
 }
 
-bool check(TransactionBlock& block, CS_RETCODE code) {
-  if (code != CS_SUCCEED) report_failure(block);
-  return code == CS_SUCCEED;
-}
-
 bool is_cut_notice(const TavMessage& message) {
   return message.is(MessageKind::client, 132) && message.Severity == 1;
 }

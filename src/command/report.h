@@ -25,7 +25,10 @@ bool Sys2_ReportError(TransactionBlock& block);
 void report_failure(TransactionBlock& block);
 
 // Whether the call succeeded; if not, the failure is reported.
-bool check(TransactionBlock& block, CS_RETCODE code);
+inline bool check(TransactionBlock& block, CS_RETCODE code) {
+  if (code != CS_SUCCEED) report_failure(block);
+  return code == CS_SUCCEED;
+}
 
 // For a call without which the connection is of no further use: after a failure, which is reported and
 // answered, it is made once more.

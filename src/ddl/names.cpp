@@ -7,12 +7,12 @@
 
 namespace tav {
 
-std::wstring script_name(TransactionBlock& block, std::wstring_view name, std::wstring_view what) {
+std::wstring script_name(TransactionBlock& block, std::wstring_view name, const wchar_t* what) {
   require(block, !name.empty(), what);
   return identifier(name, delimiting_of(block));
 }
 
-std::wstring bare_name(TransactionBlock& block, std::wstring_view name, std::wstring_view what) {
+std::wstring bare_name(TransactionBlock& block, std::wstring_view name, const wchar_t* what) {
   require(block, !name.empty(), what);
   return identifier(name);
 }

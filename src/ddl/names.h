@@ -12,10 +12,10 @@
 namespace tav {
 
 // A name that is always delimited under DBParm DelimitIdentifier. `what` is for the failure's text.
-std::wstring script_name(TransactionBlock& block, std::wstring_view name, std::wstring_view what);
+std::wstring script_name(TransactionBlock& block, std::wstring_view name, const wchar_t* what);
 
 // A name that is delimited only when it could not stand bare, whatever DBParm says.
-std::wstring bare_name(TransactionBlock& block, std::wstring_view name, std::wstring_view what);
+std::wstring bare_name(TransactionBlock& block, std::wstring_view name, const wchar_t* what);
 
 // owner.table, or the table alone when there is no owner.
 std::wstring table_name(TransactionBlock& block, std::wstring_view owner, std::wstring_view table);

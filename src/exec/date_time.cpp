@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 
 #include "command/connect_info.h"
 #include "command/report.h"
@@ -41,7 +40,7 @@ std::wstring time_text(const ZnDateTime& value) {
 }  // namespace
 
 std::optional<ZnDateTime> Sys2_CrackDateTime(TransactionBlock& block, const void* value, CS_INT datatype) {
-  CS_DATEREC parts{};
+  CS_DATEREC parts;
   if (!check(block, client().cs_dt_crack(block.Connect->Context, datatype, value, &parts)))
     return std::nullopt;
 
@@ -59,10 +58,6 @@ std::optional<ZnDateTime> Sys2_CrackDateTime(TransactionBlock& block, const void
     cracked.Microsecond = parts.datemsecond * 1000;
   }
   return cracked;
-}
-
-void store_date_time(void* host_value, const ZnDateTime& value) {
-  std::memcpy(host_value, &value, offsetof(ZnDateTime, host_00b));
 }
 
 CS_DATETIME Sys2_HostToCsDateTime(const ZnDateTime& value) {

@@ -1,6 +1,7 @@
 // Between the host's one date-and-time value and the server's day numbers and ticks.
 #pragma once
 
+#include <cstring>
 #include <optional>
 
 #include "client/open_client.h"
@@ -16,7 +17,9 @@ constexpr int host_base_year = 1900;
 std::optional<ZnDateTime> Sys2_CrackDateTime(TransactionBlock& block, const void* value, CS_INT datatype);
 
 // Into a value of the host, whose last byte is the host's own.
-void store_date_time(void* host_value, const ZnDateTime& value);
+inline void store_date_time(void* host_value, const ZnDateTime& value) {
+  std::memcpy(host_value, &value, offsetof(ZnDateTime, host_00b));
+}
 
 // Times are rounded to the nearest tick. Where that is the end of the day, a date-time moves on to the next
 // midnight, and a time alone stays at the last tick.

@@ -35,24 +35,12 @@ bool move_past_rows(TransactionBlock& block, FetchPath path) {
 
 }  // namespace
 
-bool require_command(TransactionBlock& block, std::wstring_view operation, int32_t code) {
+bool require_command(TransactionBlock& block, const wchar_t* operation, int32_t code) {
   if (!block.Connect->Command) fail(block, message_text(L"TAV_NO_CMD_PTR").append(operation), code);
   return block.Connect->Command;
 }
 
-bool is_at_rows(const ConnectInfo& info) {
-  const CS_INT type = info.ResultType;
-  return type == CS_ROW_RESULT || type == CS_CURSOR_RESULT || type == CS_PARAM_RESULT ||
-         type == CS_COMPUTE_RESULT;
-}
-
-bool is_at_status(const ConnectInfo& info) {
-  return info.ReturnStatusWanted &&
-         (info.ResultType == CS_END_RESULTS || info.ResultType == CS_STATUS_RESULT);
-}
-
-bool brought_row(TransactionBlock& block, CS_RETCODE code) {
-  if (code == CS_SUCCEED) return true;
+bool brought_failed_row(TransactionBlock& block, CS_RETCODE code) {
   if (code == CS_ROW_FAIL) {
     // The host gets the message's text, but not its number.
     Sys2_ReportError(block);

@@ -2,31 +2,36 @@
 // last.
 #pragma once
 
-#include <string_view>
-
 #include "exec/host_variable.h"
 #include "host/outcome.h"
 
 namespace tav {
 
 // Without a pending command, ends the request with that code and a text that names the operation.
-bool require_command(TransactionBlock& block, std::wstring_view operation, int32_t code);
+bool require_command(TransactionBlock& block, const wchar_t* operation, int32_t code);
 
 // The pending statement stands at a result whose rows can be bound and fetched.
-bool is_at_rows(const ConnectInfo& info);
+inline bool is_at_rows(const ConnectInfo& info) {
+  const CS_INT type = info.ResultType;
+  return type == CS_ROW_RESULT || type == CS_CURSOR_RESULT || type == CS_PARAM_RESULT ||
+         type == CS_COMPUTE_RESULT;
+}
 
 // The statement asked for its return status, and has no rows left.
-bool is_at_status(const ConnectInfo& info);
+inline bool is_at_status(const ConnectInfo& info) {
+  return info.ReturnStatusWanted &&
+         (info.ResultType == CS_END_RESULTS || info.ResultType == CS_STATUS_RESULT);
+}
 
 // The return status has arrived, and a fetch has yet to deliver it.
 inline bool is_status_due(const ConnectInfo& info) { return info.StatusPending && !info.StatusDelivered; }
 
-// Whether a fetch that answered `code` brought a row. If not, it has failed and the statement is closed.
-bool brought_row(TransactionBlock& block, CS_RETCODE code);
+// Whether a fetch that did not succeed brought a row all the same. If not, the statement is closed.
+bool brought_failed_row(TransactionBlock& block, CS_RETCODE code);
 
-// Has `deliver`, which tells whether every value arrived whole, hand such a row to the host.
+// Has `deliver`, which tells whether every value arrived whole, hand the row of a fetch to the host.
 bool take_row(TransactionBlock& block, CS_RETCODE code, auto&& deliver) {
-  if (!brought_row(block, code)) return false;
+  if (code != CS_SUCCEED && !brought_failed_row(block, code)) return false;
   const bool is_whole = deliver() && code == CS_SUCCEED;
   if (!is_whole && succeeded(block)) block.ReturnCode = rc::row_error;
   return true;

@@ -92,7 +92,7 @@ template <class Char>
 std::basic_string_view<Char> text_in(const BoundColumn& column) {
   const std::basic_string_view room{reinterpret_cast<const Char*>(column.bytes.get()),
                                     column.form.size / sizeof(Char) - 1};
-  return room.substr(0, room.find(Char{}));
+  return {room.begin(), std::ranges::find(room, Char{})};
 }
 
 std::span<wchar_t> wide_buffer(const HostVariable& variable) {
@@ -201,11 +201,25 @@ bool put_narrow(const TransactionBlock& block, const HostVariable& variable, con
   return is_whole || mark_cut(variable);
 }
 
-bool put_wide(const HostVariable& variable, const BoundColumn& column) {
-  const std::wstring_view text = text_in<wchar_t>(column);
+// Only the host knows what it counts as blanks, but a visible character of ASCII is none.
+void trim(const ConnectInfo& info, wchar_t* text, size_t length) {
+  if (!info.TrimSpaces || length == 0) return;
+  if (text[length - 1] <= L' ' || text[length - 1] > L'~') ZnShrTrimBlanks(text, Trim::trailing);
+}
+
+// The column was bound with the variable's own size, so its text fits.
+bool put_wide(const ConnectInfo& info, const HostVariable& variable, const BoundColumn& column) {
   const std::span buffer = wide_buffer(variable);
-  copy_text(buffer, column.indicator == 0 ? text : whole_characters(text));
-  return (column.indicator == 0 && !buffer.empty()) || mark_cut(variable);
+  if (column.indicator != 0 || buffer.empty()) {
+    copy_text(buffer, whole_characters(text_in<wchar_t>(column)));
+    return mark_cut(variable);
+  }
+  const auto* text = reinterpret_cast<const wchar_t*>(column.bytes.get());
+  size_t length = 0;
+  for (; length + 1 < buffer.size() && text[length]; ++length) buffer[length] = text[length];
+  buffer[length] = L'\0';
+  trim(info, buffer.data(), length);
+  return true;
 }
 
 // The host takes a cut text to be still narrow.
@@ -215,26 +229,26 @@ bool put_widened(TransactionBlock& block, HostVariable& variable, const BoundCol
   using enum TavStringConverter::TrailingBlanks;
   const TavStringConverter converter = converter_of(block, block.Connect->TrimSpaces ? dropped : kept);
   const std::string_view text = text_in<char>(column);
+  size_t length = 0;
   if (const std::span buffer = wide_buffer(variable); converter.fits_wide(text, buffer.size())) {
-    converter.ToWideBuffer(buffer, text);
+    length = converter.ToWideBuffer(buffer, text);
   } else if (variable.path == FetchPath::run_time) {
-    pool_free(block.Pool, std::exchange(variable.data, pool_text(block.Pool, converter.ToWide(text))));
+    const std::wstring wide = converter.ToWide(text);
+    pool_free(block.Pool, std::exchange(variable.data, pool_text(block.Pool, wide)));
+    length = wide.size();
   } else {
     put_narrow(block, variable, column);
     return mark_cut(variable);
   }
+  trim(*block.Connect, static_cast<wchar_t*>(variable.data), length);
   return true;
 }
 
 bool put_string(TransactionBlock& block, HostVariable& variable, const BoundColumn& column) {
   if (column.form.datatype == CS_BINARY_TYPE) return put_hex(variable, bytes_in(column));
-
-  const bool is_narrow = column.form.datatype == CS_CHAR_TYPE;
-  if (is_narrow && !is_string_type(variable.type)) return put_narrow(block, variable, column);
-
-  if (!(is_narrow ? put_widened(block, variable, column) : put_wide(variable, column))) return false;
-  if (block.Connect->TrimSpaces) ZnShrTrimBlanks(static_cast<wchar_t*>(variable.data), Trim::trailing);
-  return true;
+  if (column.form.datatype != CS_CHAR_TYPE) return put_wide(*block.Connect, variable, column);
+  return is_string_type(variable.type) ? put_widened(block, variable, column)
+                                       : put_narrow(block, variable, column);
 }
 
 bool convert(TransactionBlock& block, HostVariable& variable, const BoundColumn& column) {
@@ -244,6 +258,12 @@ bool convert(TransactionBlock& block, HostVariable& variable, const BoundColumn&
   // In a row that failed, the memory of a column that got no value still holds an earlier row's.
   const bool is_binary = column.form.datatype == CS_BINARY_TYPE;
   if (column.length == 0 && !is_binary) return mark_cut(variable);
+
+  // The commonest columns need no conversion, and a copy of a known size is a mere move.
+  const CS_INT datatype = column.form.datatype;
+  if (datatype == CS_INT_TYPE) return put_bytes(variable, column.bytes.get(), sizeof(int32_t));
+  if (datatype == CS_SMALLINT_TYPE) return put_bytes(variable, column.bytes.get(), sizeof(int16_t));
+  if (is_string_type(variable.type)) return put_string(block, variable, column);
 
   const bool is_cut = column.indicator != 0;
   switch (variable.type) {
@@ -275,6 +295,8 @@ bool bind_variable(TransactionBlock& block, Command& command, size_t index, cons
   if (index >= columns.size()) columns.resize(index + 1);
   if (columns[index] && columns[index]->is_bound && columns[index]->form == form) return true;
 
+  block.Connect->Row.select_list.clear();
+
   // The old memory stays until the client library has let go of it.
   auto column = std::make_unique<BoundColumn>(form);
   const CS_DATAFMT format = data_format(form.datatype, form.size, form.format);
@@ -291,6 +313,17 @@ bool deliver_column(TransactionBlock& block, size_t index, HostVariable& variabl
   *variable.indicator = is_null ? CS_NULLDATA : 0;
   const bool is_whole = is_null || convert(block, variable, column);
   column.length = column.indicator = 0;
+  return is_whole;
+}
+
+// A retrieval spends its time here, so no column is to cost a call of its own.
+[[gnu::flatten]] bool deliver_columns(TransactionBlock& block, std::span<TavSelectColumn> columns) {
+  bool is_whole = true;
+  for (size_t index = 0; TavSelectColumn & column : columns) {
+    HostVariable variable = variable_of(column);
+    is_whole &= deliver_column(block, index++, variable);
+    column.Data = variable.data;
+  }
   return is_whole;
 }
 

@@ -2,6 +2,9 @@
 // for it, and its conversion from there. Nothing is allocated for a value that fits its variable.
 #pragma once
 
+#include <algorithm>
+#include <span>
+
 #include "command/command.h"
 #include "host/values.h"
 
@@ -29,13 +32,24 @@ struct HostVariable {
   int32_t* indicator;
 };
 
+inline HostVariable variable_of(const TavSelectColumn& column) {
+  return {.path = FetchPath::run_time,
+          .type = column.HostType,
+          .server_type = column.SubType,
+          .data = column.Data,
+          .size = static_cast<size_t>(std::max(column.Length, 0)),
+          .length = column.Length,
+          .indicator = column.Indicator};
+}
+
 // Binds column `index` of the current result, counted from 0, unless it is bound in that form already. False
 // after a failure, which is in the block.
 bool bind_variable(TransactionBlock& block, Command& command, size_t index, const HostVariable& variable);
 
-// Both fill the variable and its indicator, and tell whether the value arrived uncut. A conversion that fails
-// is in the block.
+// These fill each variable and its indicator, and tell whether every value arrived uncut. A conversion that
+// fails is in the block.
 bool deliver_column(TransactionBlock& block, size_t index, HostVariable& variable);
+bool deliver_columns(TransactionBlock& block, std::span<TavSelectColumn> columns);
 bool deliver_status(TransactionBlock& block, const HostVariable& variable);
 
 // Holds any number of the server as text.

@@ -26,19 +26,9 @@ SelectList select_list(const TransactionBlock& block) {
   return has_status_element(*block.Connect) ? SelectList{&all[0], all.subspan(1)} : SelectList{nullptr, all};
 }
 
-bool is_ready(TransactionBlock& block, std::wstring_view operation, int32_t code_without_command) {
+bool is_ready(TransactionBlock& block, const wchar_t* operation, int32_t code_without_command) {
   return require_command(block, operation, code_without_command) &&
          require(block, block.SelectColumns || block.SelectColumnCount <= 0, L"a select list");
-}
-
-HostVariable variable_of(const TavSelectColumn& column) {
-  return {.path = FetchPath::run_time,
-          .type = column.HostType,
-          .server_type = column.SubType,
-          .data = column.Data,
-          .size = static_cast<size_t>(std::max(column.Length, 0)),
-          .length = column.Length,
-          .indicator = column.Indicator};
 }
 
 bool learn_sub_type(Command& command, size_t index, TavSelectColumn& column) {
@@ -51,29 +41,32 @@ bool learn_sub_type(Command& command, size_t index, TavSelectColumn& column) {
   return true;
 }
 
+bool is_same_variable(const TavSelectColumn& now, const TavSelectColumn& bound) {
+  return now.Data == bound.Data && now.Indicator == bound.Indicator && now.Length == bound.Length &&
+         now.HostType == bound.HostType && now.SubType == bound.SubType &&
+         now.BoundHostType == bound.BoundHostType;
+}
+
 // A fetch does this too: a new result has lost the bindings that the host takes to be still there.
 bool bind_columns(TransactionBlock& block, Command& command) {
   const std::span columns = select_list(block).columns;
+  std::vector<TavSelectColumn>& bound = block.Connect->Row.select_list;
+  if (std::ranges::equal(columns, bound, is_same_variable)) return true;
+
   for (size_t index = 0; index < columns.size(); ++index) {
     TavSelectColumn& column = columns[index];
     if (!learn_sub_type(command, index, column) || !bind_variable(block, command, index, variable_of(column)))
       return false;
     column.BoundHostType = column.HostType;
   }
+  bound.assign(columns.begin(), columns.end());
   return true;
 }
 
 bool Sys2_ConvertFetchedRow(TransactionBlock& block) {
   const auto [status, columns] = select_list(block);
-  bool is_whole = !status || deliver_status(block, variable_of(*status));
-  if (!is_at_rows(*block.Connect)) return is_whole;
-
-  for (size_t index = 0; index < columns.size(); ++index) {
-    HostVariable variable = variable_of(columns[index]);
-    is_whole &= deliver_column(block, index, variable);
-    columns[index].Data = variable.data;
-  }
-  return is_whole;
+  const bool is_status_whole = !status || deliver_status(block, variable_of(*status));
+  return (!is_at_rows(*block.Connect) || deliver_columns(block, columns)) && is_status_whole;
 }
 
 void deliver_row(TransactionBlock& block, CS_RETCODE code) {

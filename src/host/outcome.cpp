@@ -9,9 +9,8 @@ void fail(TransactionBlock& block, std::wstring_view text, int32_t code) {
   block.ReturnCode = code;
 }
 
-bool require(TransactionBlock& block, bool given, std::wstring_view what) {
-  if (!given) fail(block, format_text(L"The request needs %s.", {what}));
-  return given;
+void fail_for_lack_of(TransactionBlock& block, std::wstring_view what) {
+  fail(block, format_text(L"The request needs %s.", {what}));
 }
 
 SavedOutcome::SavedOutcome(const TransactionBlock& block) : code_(block.ReturnCode) {

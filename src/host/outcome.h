@@ -19,8 +19,13 @@ inline void clear_outcome(TransactionBlock& block) {
 // Ends the request with a failure that the driver found itself.
 void fail(TransactionBlock& block, std::wstring_view text = {}, int32_t code = rc::failure);
 
+void fail_for_lack_of(TransactionBlock& block, std::wstring_view what);
+
 // Fails the request unless the host gave it `what`: if (!require(block, table, L"a table")) return;
-bool require(TransactionBlock& block, bool given, std::wstring_view what);
+inline bool require(TransactionBlock& block, bool given, const wchar_t* what) {
+  if (!given) fail_for_lack_of(block, what);
+  return given;
+}
 
 // Runs `work` where no exception may pass: in an export, or in a destructor.
 void guarded(TransactionBlock& block, auto&& work) noexcept {
