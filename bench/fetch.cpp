@@ -31,12 +31,14 @@ struct HostRow {
 
 using OnRow = std::function<void(const HostRow&)>;
 
-// One total in eight is a credit, one remark in four is NULL, and some texts end in blanks, which the host
-// does not get.
+// One customer in ten has a letter beyond ASCII, one total in eight is a credit, and one remark in four is
+// NULL. Some texts end in blanks, which the host does not get.
 void serve_orders(ScriptedServer& server) {
   Rows rows;
   for (int i = 0; i < row_count; ++i) {
-    rows.push_back({i, i % 500, i * 0.125, "Customer number " + std::to_string(i) + std::string(i % 3, ' '),
+    rows.push_back({i, i % 500, i * 0.125,
+                    (i % 10 == 0 ? "Caf\xe9 customer " : "Customer number ") + std::to_string(i) +
+                        std::string(i % 3, ' '),
                     i % 4 == 0
                         ? Value{}
                         : L"Gr\u00fc\u00dfe " + std::to_wstring(i % 997) + std::wstring(i % 3 / 2, L' '),
