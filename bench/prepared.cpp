@@ -31,17 +31,17 @@ using Orders = std::vector<Order>;
 
 Orders make_orders() {
   Orders orders(execution_count);
-  for (int i = 0; Order & order : orders) {
+  for (int i = 0; i < execution_count; ++i) {
     const auto cycle = [i](int first, int last) {
       return static_cast<uint8_t>(first + i % (last - first + 1));
     };
+    Order& order = orders[i];
     order.id = i;
     order.weight = i * 0.125;
     (L"Customer number " + std::to_wstring(i)).copy(order.customer, text_length);
     ZnShrTextToDecimal(&order.price, (std::to_wstring(i) + L".95").c_str());
     order.placed = {i % 1000 * 1000, cycle(90, 130), cycle(0, 11), cycle(1, 28),
                     cycle(0, 23),    cycle(0, 59),   cycle(0, 58), {}};
-    ++i;
   }
   return orders;
 }

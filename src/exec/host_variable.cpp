@@ -319,10 +319,10 @@ bool deliver_column(TransactionBlock& block, size_t index, HostVariable& variabl
 // A retrieval spends its time here, so no column is to cost a call of its own.
 [[gnu::flatten]] bool deliver_columns(TransactionBlock& block, std::span<TavSelectColumn> columns) {
   bool is_whole = true;
-  for (size_t index = 0; TavSelectColumn & column : columns) {
-    HostVariable variable = variable_of(column);
-    is_whole &= deliver_column(block, index++, variable);
-    column.Data = variable.data;
+  for (size_t index = 0; index < columns.size(); ++index) {
+    HostVariable variable = variable_of(columns[index]);
+    is_whole &= deliver_column(block, index, variable);
+    columns[index].Data = variable.data;
   }
   return is_whole;
 }
