@@ -8,6 +8,12 @@
 
 namespace tav {
 
+bool DatabaseMaintenance::command(int id, int notification) {
+  if (id == IDC_DATABASES && notification == LBN_SELCHANGE) choose_database();
+  if (id == IDCANCEL) finish();
+  return id == IDC_DATABASES || id == IDCANCEL;
+}
+
 void DatabaseMaintenance::Tav7_FillDatabaseList() {
   clear_outcome(block_);
   if (!require(block_, block_.Connect, L"a connection")) return show_failure();

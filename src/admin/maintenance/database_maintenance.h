@@ -11,16 +11,20 @@ class DatabaseMaintenance : public AdminDialog {
   using AdminDialog::AdminDialog;
 
  protected:
+  // Handles the list of databases and the Done button.
+  bool command(int id, int notification);
+  virtual void choose_database() = 0;
+
   void Tav7_FillDatabaseList();
 
   // Makes the chosen database current. A failure is shown, and the list goes back to the database that the
   // other lists still show and that statements would still change.
   bool switch_database();
 
+ private:
   // Goes back to the profile's database or, without one, to where the connection was, and ends the dialog.
   void finish();
 
- private:
   bool enter(std::wstring_view database);
   bool takes_use_statement() const { return block_.Connect && !block_.Connect->OpenServer; }
 };

@@ -26,9 +26,6 @@ class MaintainGroups : public DatabaseMaintenance {
 
   bool command(int id, int notification) {
     switch (id) {
-      case IDC_DATABASES:
-        if (notification == LBN_SELCHANGE) choose_database();
-        return true;
       case IDC_GROUPS:
         if (notification == LBN_SELCHANGE) choose_group();
         return true;
@@ -37,13 +34,12 @@ class MaintainGroups : public DatabaseMaintenance {
         return true;
       case IDC_NEW_GROUP: create_group(); return true;
       case IDC_DELETE_GROUP: delete_group(); return true;
-      case IDCANCEL: finish(); return true;
-      default: return false;
+      default: return DatabaseMaintenance::command(id, notification);
     }
   }
 
  private:
-  void choose_database() {
+  void choose_database() override {
     delete_button_.enable(false);
     if (!switch_database()) return;
     control(IDC_NEW_GROUP).enable();

@@ -27,22 +27,18 @@ class MaintainUsers : public DatabaseMaintenance {
 
   bool command(int id, int notification) {
     switch (id) {
-      case IDC_DATABASES:
-        if (notification == LBN_SELCHANGE) choose_database();
-        return true;
       case IDC_USERS:
         if (notification == LBN_SELCHANGE) choose_user();
         return true;
       case IDC_ADD_USER: create_user(); return true;
       case IDC_CHANGE_GROUP: move_user(); return true;
       case IDC_DELETE_USER: delete_user(); return true;
-      case IDCANCEL: finish(); return true;
-      default: return false;
+      default: return DatabaseMaintenance::command(id, notification);
     }
   }
 
  private:
-  void choose_database() {
+  void choose_database() override {
     state_.CurrentUser = nullptr;
     enable_user_buttons(false);
     control(IDC_ADD_USER).enable(switch_database() && Tav7_LoadUserList());
