@@ -347,11 +347,7 @@ TEST_F(ConnectingForThePainter, NeedsAServerThatCanSpeakUtf8) {
 
 class Sharing : public Loaded {
  protected:
-  void share(TestTransaction& sharer) {
-    sharer.block.ConnectionOwner = &block;
-    sharer.block.ConnectionHandle = block.ConnectionHandle;
-    ASSERT_THAT(sharer.request(DBI_SHARE_CONNECTION, {.arg2 = &block}), Succeeded());
-  }
+  void share(TestTransaction& sharer) { ASSERT_THAT(sharer.share_connection(block), Succeeded()); }
 
   TestTransaction second{driver.entry()};
 };

@@ -16,9 +16,7 @@ class SharedCursor : public Loaded {
     connect(dbparm);
     server.on_containing("select").returns({{1}, {2}, {3}});
     sharer.emplace(driver.entry());
-    sharer->block.ConnectionHandle = block.ConnectionHandle;
-    sharer->block.ConnectionOwner = &block;
-    ASSERT_THAT(sharer->request(DBI_SHARE_CONNECTION, {.arg2 = &block}), Succeeded());
+    ASSERT_THAT(sharer->share_connection(block), Succeeded());
   }
 
   Outcome run(const wchar_t* sql, const std::vector<Variable>& variables = {}) {

@@ -72,9 +72,7 @@ TEST_F(Immediate, ACallThatDisplacesAPreparedStatementIsNotRunInItsPlace) {
 TEST_F(Immediate, OnASharedConnectionAnInsertLeavesTheCursorAlone) {
   connect(L"Release='15',CursorUpdate=1");
   TestTransaction second{driver.entry()};
-  second.block.ConnectionHandle = block.ConnectionHandle;
-  second.block.ConnectionOwner = &block;
-  ASSERT_THAT(second.request(DBI_SHARE_CONNECTION, {.arg2 = &block}), Succeeded());
+  ASSERT_THAT(second.share_connection(block), Succeeded());
   server.on(" select a from t").returns({{1}, {2}});
   server.on("sp_who").returns({{3}}).outputs({4});
   const auto run_shared = [&](const wchar_t* sql) {

@@ -37,9 +37,7 @@ void Trip::close_with(Request code, TestTransaction& holder) {
 
 TestTransaction& Trip::share() {
   sharer_.emplace(around_.driver.entry());
-  sharer_->block.ConnectionHandle = block.ConnectionHandle;
-  sharer_->block.ConnectionOwner = &block;
-  need(sharer_->request(DBI_SHARE_CONNECTION, {.arg2 = &block}));
+  need(sharer_->share_connection(block));
   return *sharer_;
 }
 

@@ -98,6 +98,12 @@ Outcome TestTransaction::connect(std::wstring_view dbparm) {
   return request(DBI_CONNECT);
 }
 
+Outcome TestTransaction::share_connection(TransactionBlock& owner) {
+  block.ConnectionHandle = owner.ConnectionHandle;
+  block.ConnectionOwner = &owner;
+  return request(DBI_SHARE_CONNECTION, {.arg2 = &owner});
+}
+
 Driver::Driver(const std::wstring& path) : blocks_before_(usage(global_allocator()).blocks) {
   reset_host();
   SetDllDirectoryW(built_file(L"bin").c_str());

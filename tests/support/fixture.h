@@ -61,6 +61,8 @@ class TestTransaction : public Transaction {
 
   Outcome request(Request code, const Arguments& arguments = {});
   Outcome connect(std::wstring_view dbparm = L"Release='15'");
+  // Joins the owner's connection, as the host has a block do for a cursor.
+  Outcome share_connection(TransactionBlock& owner);
 
   // For a pool block that the driver has handed to the test in some other way.
   void keep(const void* pool_block) { own_blocks_.insert(pool_block); }
