@@ -21,12 +21,6 @@ class Connecting : public Loaded {
   Login last_login() const { return server.logins().back(); }
 };
 
-// Goes through every step that a connect has.
-constexpr std::wstring_view everything =
-    L"Release='15',UTF8=1,Language='french',Host='desk',PacketSize=2048,DBTextLimit=4096,MaxConnect=9,"
-    L"SvrFailover=1,DelimitIdentifier=1,KeepAlive=0,Sec_Mechanism='kerberos',Sec_Confidential=1,"
-    L"DS_Provider='ldap',DS_Password='hidden',DS_Copy=0";
-
 TEST_F(Connecting, SendsTheLoginAloneByDefault) {
   ASSERT_THAT(transaction.connect(L""), Succeeded());
   EXPECT_THAT(client.properties(),
@@ -45,7 +39,7 @@ TEST_F(Connecting, SendsTheLoginAloneByDefault) {
 }
 
 TEST_F(Connecting, SetsPropertiesAndSessionInOrder) {
-  ASSERT_THAT(transaction.connect(everything), Succeeded());
+  ASSERT_THAT(transaction.connect(full_dbparm), Succeeded());
   EXPECT_THAT(client.properties(), ElementsAreArray<Setting>({{CS_USERNAME, "tester"},
                                                               {CS_PASSWORD, "secret"},
                                                               {CS_SEC_MECHANISM, "kerberos"},
@@ -193,7 +187,7 @@ TEST_F(Connecting, TellsWhyThereIsNoConnection) {
   };
   for (const auto& [fault, code, text] : cases) {
     client.fail(fault);
-    EXPECT_THAT(transaction.connect(everything), Failed(code, text));
+    EXPECT_THAT(transaction.connect(full_dbparm), Failed(code, text));
     expect_nothing_left();
   }
   server.refuse_logins();
@@ -217,7 +211,7 @@ TEST_F(Connecting, LeavesNothingWhenThePoolRunsOut) {
 TEST_F(Connecting, KeepsTheFirstFailureOfTheSessionsSetUpAndTheConnection) {
   server.on("set quoted_identifier on ").fails(102, "first");
   server.on("sp_configure 'default character set id'").fails(2812, "second");
-  EXPECT_THAT(transaction.connect(everything), Failed(102, L"first"));
+  EXPECT_THAT(transaction.connect(full_dbparm), Failed(102, L"first"));
   EXPECT_THAT(server.statements(), Contains("set stringsize 16384 "));
   EXPECT_THAT(request(DBI_COMMIT), Succeeded());
 }

@@ -6,12 +6,6 @@
 namespace tav {
 namespace {
 
-// Goes through every step that a connect has.
-constexpr auto everything =
-    L"Release='15',UTF8=1,Language='french',Host='desk',PacketSize=2048,DBTextLimit=4096,MaxConnect=9,"
-    L"SvrFailover=1,DelimitIdentifier=1,KeepAlive=0,Sec_Mechanism='kerberos',Sec_Confidential=1,"
-    L"DS_Provider='ldap',DS_Password='hidden',DS_Copy=0";
-
 void script(TestServer& server) {
   server.on_prefix("select dateformat from").returns({{"dmy"}});
   server.on_prefix("select object_id(").returns({{1, 2, 3, 4, 5}});
@@ -82,7 +76,7 @@ Roads connection_roads() {
           {.name = "Connect",
            .travel = connect,
            .deliveries = {L"DMY", L"version 15", L"190", L"french", L"quoted"},
-           .dbparm = everything,
+           .dbparm = full_dbparm,
            .start = Start::old_context,
            .dispensable = {"ct_con_props", "ct_capability", "cs_loc_drop", "ct_exit", "cs_ctx_drop"}},
           {.name = "PainterConnect",

@@ -49,6 +49,12 @@ struct Arguments {
   std::optional<HostWord> arg2{}, arg3{}, arg4{}, arg5{};
 };
 
+// Goes through every step that a connect has.
+constexpr const wchar_t* full_dbparm =
+    L"Release='15',UTF8=1,Language='french',Host='desk',PacketSize=2048,DBTextLimit=4096,MaxConnect=9,"
+    L"SvrFailover=1,DelimitIdentifier=1,KeepAlive=0,Sec_Mechanism='kerberos',Sec_Confidential=1,"
+    L"DS_Provider='ldap',DS_Password='hidden',DS_Copy=0";
+
 // A path in the build folder, such as L"bin\\zntav.dll".
 std::wstring built_file(std::wstring_view name);
 
