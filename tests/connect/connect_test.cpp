@@ -14,8 +14,7 @@ class Connecting : public Loaded {
   void expect_nothing_left() {
     EXPECT_EQ(block.Connect, nullptr);
     EXPECT_EQ(block.ConnectionHandle, nullptr);
-    const LiveHandles live = client.live();
-    EXPECT_EQ(live.connections + live.commands + live.locales, 0u);
+    server.expect_no_handles();
   }
 
   Login last_login() const { return server.logins().back(); }

@@ -31,9 +31,8 @@ class FaultSweep : public Loaded, public testing::WithParamInterface<Road> {
       if (own.block.Connect) expect_session_as_before(own);
       if (fault) expect_second_trip_to_work(own);
     }
-    const LiveHandles live = client.live();
-    EXPECT_EQ(live.connections + live.commands + live.locales, 0u);
-    EXPECT_LE(live.contexts, 1u);
+    server.expect_no_handles();
+    EXPECT_LE(client.live().contexts, 1u);
     EXPECT_THAT(client.violations(), IsEmpty());
     EXPECT_THAT(take_host_faults(), IsEmpty());
     return calls_;

@@ -131,15 +131,19 @@ TestServer::TestServer() {
 
 TestServer::~TestServer() {
   EXPECT_THAT(client.violations(), IsEmpty());
-  const LiveHandles live = client.live();
-  EXPECT_EQ(live.connections + live.commands + live.locales, 0u)
-      << live.connections << " connections, " << live.commands << " commands and " << live.locales
-      << " locales";
+  expect_no_handles();
   client.reset();
 }
 
 void TestServer::set_version(const std::string& number) {
   on("select @@version").returns({{"Adaptive Server Enterprise/" + number + "/EBF 1/P"}});
+}
+
+void TestServer::expect_no_handles() const {
+  const LiveHandles live = client.live();
+  EXPECT_EQ(live.connections + live.commands + live.locales, 0u)
+      << live.connections << " connections, " << live.commands << " commands and " << live.locales
+      << " locales";
 }
 
 void TestHost::connect(std::wstring_view dbparm) {

@@ -97,6 +97,8 @@ class TestServer : public ScriptedServer {
   ~TestServer() override;
 
   void set_version(const std::string& number);
+  // A context may be left: the driver keeps one between connects.
+  void expect_no_handles() const;
 
   ClientControl& client = load_client_library();
 };
