@@ -1,6 +1,7 @@
 // The client library stand-in, called as a driver calls it. The driver's tests lean on what is checked here.
 #include <gmock/gmock.h>
 
+#include "host/module.h"
 #include "standins/client/control.h"
 #include "standins/client/scripted_server.h"
 
@@ -12,14 +13,8 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
-#define CS(name) entry_point<decltype(name)>(L"libsybcs.dll", #name)
-#define CT(name) entry_point<decltype(name)>(L"libsybct.dll", #name)
-
-template <class Function>
-Function* entry_point(const wchar_t* library, const char* name) {
-  return reinterpret_cast<Function*>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(library), name)));
-}
+#define CS(name) tav::find_export<decltype(name)>(GetModuleHandleW(L"libsybcs.dll"), #name)
+#define CT(name) tav::find_export<decltype(name)>(GetModuleHandleW(L"libsybct.dll"), #name)
 
 CS_DATAFMT format(CS_INT datatype, CS_INT maxlength = 0, CS_INT layout = CS_FMT_UNUSED) {
   CS_DATAFMT format{};
