@@ -23,7 +23,7 @@ bool read_rows(TransactionBlock& block, Query query, const Query::Columns& colum
                const std::function<void()>& on_row) {
   const WaitCursor waiting;
   clear_outcome(block);
-  if (!require(block, block.Connect && block.ConnectionHandle, L"a connection")) return false;
+  if (!require(block, is_connected(block), L"a connection")) return false;
   return query.status(Status::report)
       .trailing_blanks(TavStringConverter::TrailingBlanks::dropped)
       .for_each_row(columns, on_row)

@@ -153,6 +153,8 @@ struct ConnectInfo : SharedFields, PendingStatement {
   bool binds_unichar() const { return UnicharCapable && UnicharBind; }
 };
 
+inline bool is_connected(const TransactionBlock& block) { return block.Connect && block.ConnectionHandle; }
+
 // These two also serve a block that has no record.
 inline TavStringConverter converter_of(
     const TransactionBlock& block,

@@ -36,7 +36,7 @@ Query& Query::add_argument(CS_DATAFMT format, std::optional<std::string> bytes) 
 }
 
 QueryOutcome Query::for_each_row(const Columns& columns, const std::function<void()>& on_row) {
-  if (!block_.Connect || !block_.ConnectionHandle) return {};
+  if (!is_connected(block_)) return {};
 
   Command command{block_};
   outcome_.sent = send(command);

@@ -29,7 +29,7 @@ bool collect_plan(TransactionBlock& block, std::wstring_view sql) {
 }  // namespace
 
 void Sys2_ExplainSql(TransactionBlock& block) {
-  if (!block.Connect || !block.ConnectionHandle || !require(block, block.SqlText, L"a statement")) return;
+  if (!is_connected(block) || !require(block, block.SqlText, L"a statement")) return;
 
   std::wstring& plan = block.Connect->PlanText;
   const Borrowed for_this_request{plan, format_text(L"COMMAND: %s\r\n\r\n", {block.SqlText})};

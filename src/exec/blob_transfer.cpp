@@ -15,7 +15,7 @@ bool moves_as_text(const ConnectInfo& info, const CS_IODESC& descriptor) {
 
 std::optional<CS_INT> text_size(TransactionBlock& block) {
   CS_INT size = 0;
-  if (!require(block, block.Connect && block.ConnectionHandle, L"a connection") ||
+  if (!require(block, is_connected(block), L"a connection") ||
       !check(block, client().ct_options(block.ConnectionHandle, CS_GET, CS_OPT_TEXTSIZE, &size, CS_UNUSED,
                                         nullptr))) {
     return std::nullopt;

@@ -12,8 +12,6 @@
 namespace tav {
 namespace {
 
-bool is_connected(const TransactionBlock& block) { return block.Connect && block.ConnectionHandle; }
-
 class TextQuery {
  public:
   explicit TextQuery(TransactionBlock& block) : block_(block) {}
