@@ -43,6 +43,11 @@ enum class Take {
   fail_command,  // report a failure and cancel the rest
 };
 
+// The rule for results that nobody reads.
+inline Take discard_unless_failed(CS_INT type) {
+  return type == CS_CMD_FAIL ? Take::fail_command : Take::discard;
+}
+
 // How a walk over the results ended.
 enum class Walk { ended, held, aborted };
 
@@ -76,6 +81,7 @@ class Command {
   bool set_language(std::wstring_view sql);
   bool set_procedure(std::wstring_view name);
   bool send() { return *this && call(client().ct_send); }
+  bool send_language(std::wstring_view sql) { return set_language(sql) && send(); }
 
   // Asks `rule`, a Take(CS_INT type), about each further result.
   Walk walk(auto&& rule) { return walk_on(step(), rule); }

@@ -31,7 +31,7 @@ void trace_statement(TransactionBlock& block, std::wstring_view sql) {
 Execution execute(TransactionBlock& block, std::wstring_view sql) {
   block.ReturnCode = rc::ok;
   Command command{block};
-  if (!command.set_language(sql) || !command.send()) return Execution::broken;
+  if (!command.send_language(sql)) return Execution::broken;
   trace_statement(block, sql);
 
   bool refused = false;

@@ -27,10 +27,10 @@ OptionalText Sys2_SelectUserName(TransactionBlock& block) {
   OptionalText name;
   TextColumn<user_name_bytes> column{1};
   Command command{block};
-  if (!command.set_language(L"select USER_NAME()") || !command.send()) return name;
+  if (!command.send_language(L"select USER_NAME()")) return name;
 
   command.await([&](CS_INT type) {
-    if (type != CS_ROW_RESULT) return type == CS_CMD_FAIL ? Take::fail_command : Take::discard;
+    if (type != CS_ROW_RESULT) return discard_unless_failed(type);
     if (!column.bind(command, converter_of(block))) return Take::fail_command;
     return command.fetch_rows([&](bool whole) {
       if (!whole) drop_message_if(block, is_cut_notice);

@@ -18,8 +18,8 @@ bool is_information(const TavMessage& message) {
 // The plan arrives as messages, which go into PlanText as they are collected.
 bool collect_plan(TransactionBlock& block, std::wstring_view sql) {
   Command command{block};
-  if (!command.set_language(sql) || !command.send()) return false;
-  command.walk([](CS_INT type) { return type == CS_CMD_FAIL ? Take::fail_command : Take::discard; });
+  if (!command.send_language(sql)) return false;
+  command.walk(discard_unless_failed);
   if (command.failed()) return false;
 
   drop_message_if(block, is_information);

@@ -99,7 +99,7 @@ class BlobRead {
     if (!unlimited) return;
 
     Command command{reader_};
-    if (!command.set_language(sql) || !command.send()) return;
+    if (!command.send_language(sql)) return;
     command.drain([&](CS_INT type) { return take(command, type); });
   }
 

@@ -80,7 +80,7 @@ Take take_column_state(Command& command, ColumnState& state) {
 std::optional<ColumnState> Sys2_GetColumnIoDesc(TransactionBlock& block, const Target& target) {
   ColumnState state;
   Command command{block};
-  if (!command.set_language(target.select_statement()) || !command.send()) return std::nullopt;
+  if (!command.send_language(target.select_statement())) return std::nullopt;
   command.drain([&](CS_INT type) {
     switch (type) {
       case CS_ROW_RESULT: return take_column_state(command, state);
@@ -122,7 +122,7 @@ bool send_data(TransactionBlock& block, CS_IODESC descriptor, const auto& pieces
   }
   command.drain([&](CS_INT type) {
     if (type == CS_STATUS_RESULT) return skip_status(block, command);
-    return type == CS_CMD_FAIL ? Take::fail_command : Take::discard;
+    return discard_unless_failed(type);
   });
   return succeeded(block);
 }

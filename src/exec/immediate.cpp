@@ -44,7 +44,7 @@ Take take_result(TransactionBlock& block, Command& command, PendingStatement& st
 // their statement, nor disturb a cursor that is open meanwhile.
 void run(TransactionBlock& block, std::wstring_view sql, PendingStatement statement) {
   Command command{block};
-  if (!command.set_language(sql) || !command.send()) return;
+  if (!command.send_language(sql)) return;
 
   bool is_first = true;
   const Walk walk = command.await([&](CS_INT type) {
@@ -91,8 +91,8 @@ void Sys2_SyntaxCheck(TransactionBlock& block) {
   const SessionOption compile_only{block, CS_OPT_NOEXEC};
   if (!compile_only) return;
   Command command{block};
-  if (!command.set_language(call.batch ? call.batch->view() : sql) || !command.send()) return;
-  command.drain([](CS_INT type) { return type == CS_CMD_FAIL ? Take::fail_command : Take::discard; });
+  if (!command.send_language(call.batch ? call.batch->view() : sql)) return;
+  command.drain(discard_unless_failed);
 }
 
 }  // namespace tav

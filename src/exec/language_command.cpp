@@ -17,7 +17,7 @@ namespace {
 // True when the statement stays pending.
 bool Sys2_ExecLangCommand(TransactionBlock& block, std::wstring_view sql) {
   Command command{block};
-  if (!command.set_language(sql) || !command.send()) return false;
+  if (!command.send_language(sql)) return false;
   if (block.Connect->SharedConnection || is_select(sql) || is_procedure_call(sql))
     return hold_first_data(block, command);
   Sys2_DrainResults(block, command);
@@ -66,7 +66,7 @@ bool find_result_set(TransactionBlock& block, int32_t number) {
   }
   if (!succeeded(block)) return false;
   Command command{block};
-  return command.set_language(block.SqlText) && command.send() && keep(command, command.await(count_down));
+  return command.send_language(block.SqlText) && keep(command, command.await(count_down));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ class TextQuery {
 
   std::wstring run(std::wstring_view sql) {
     Command command{block_};
-    if (!command.set_language(sql) || !command.send()) return {};
+    if (!command.send_language(sql)) return {};
     command.walk([&](CS_INT type) {
       switch (type) {
         case CS_ROW_RESULT: return read_rows(command);
