@@ -82,8 +82,7 @@ Take Query::read_rows(Command& command, const Columns& columns, const std::funct
 
 bool Query::takes_failed_row() const {
   if (failed_rows_ != FailedRows::take_if_cut || !is_version_15()) return failed_rows_ != FailedRows::skip;
-  const std::optional<TavMessage> error = Sys2_GetMessage(block_);
-  if (error) Sys2_RemoveMessage(*error);
+  const std::optional<TavMessage> error = take_message(block_);
   return error && is_cut_notice(*error);
 }
 

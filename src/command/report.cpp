@@ -103,6 +103,12 @@ void report_failure(TransactionBlock& block) {
   if (block.ReturnCode == rc::ok || block.ReturnCode == rc::placeholder) block.ReturnCode = rc::failure;
 }
 
+std::optional<TavMessage> take_message(TransactionBlock& block) {
+  std::optional<TavMessage> message = Sys2_GetMessage(block);
+  if (message) Sys2_RemoveMessage(*message);
+  return message;
+}
+
 bool is_cut_notice(const TavMessage& message) {
   return message.is(MessageKind::client, 132) && message.Severity == 1;
 }

@@ -41,7 +41,10 @@ bool insist(TransactionBlock& block, auto&& call) {
 // The client library's notice that a fetched value was cut to its buffer.
 bool is_cut_notice(const TavMessage& message);
 
-// Takes the pick out of the queue unreported, if there is one and `unwanted` says so.
+// Takes the pick out of the queue unreported.
+std::optional<TavMessage> take_message(TransactionBlock& block);
+
+// The same, but only if `unwanted` says so.
 bool drop_message_if(TransactionBlock& block, auto&& unwanted) {
   const std::optional<TavMessage> message = Sys2_GetMessage(block);
   if (!message || !unwanted(*message)) return false;
@@ -50,9 +53,7 @@ bool drop_message_if(TransactionBlock& block, auto&& unwanted) {
 }
 
 // For a call whose failure does not matter. Left in the queue, its message would fail the next statement.
-inline void drop_message(TransactionBlock& block) {
-  drop_message_if(block, [](const TavMessage&) { return true; });
-}
+inline void drop_message(TransactionBlock& block) { take_message(block); }
 
 // Warnings about a password that will expire, and about the login. They are no failure.
 constexpr int32_t password_expiry_warning = 4023;

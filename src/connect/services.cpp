@@ -31,8 +31,7 @@ bool Sys2_DenyConnection(TransactionBlock& block, const wchar_t* key, const Serv
 // A message that the client library has left takes the place of the note.
 void Sys2_TraceStep(TransactionBlock& block, UINT note, const ServiceProperty& property,
                     std::wstring_view value = {}) {
-  const std::optional<TavMessage> message = Sys2_GetMessage(block);
-  if (message) Sys2_RemoveMessage(*message);
+  const std::optional<TavMessage> message = take_message(block);
   if (!is_tracing(block)) return;
   trace_line(block,
              message ? wide_text(block, *message) : format_text(module_string(note), {property.name, value}));
