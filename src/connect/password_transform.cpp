@@ -3,6 +3,7 @@
 #include "client/converter.h"
 #include "client/trust.h"
 #include "host/module.h"
+#include "host/reference.h"
 #include "host/services.h"
 
 namespace tav {
@@ -15,16 +16,12 @@ constexpr size_t buffer_size = 1024;
 constexpr std::wstring_view opening_marker = L"%{{";
 constexpr std::wstring_view closing_marker = L"}}%";
 
-struct Releaser {
-  void operator()(ZnSysFuncInterface* functions) const { functions->slots->Release(functions); }
-};
-
 // Empty when the transform is not to be had, or fails.
 Secret transform(const Secret& password) {
   const std::optional<std::wstring> path = Sys2_VerifyHostDllBeforeLoad(L"znsysfunc.dll");
   const Library library{path ? LoadLibraryW(path->c_str()) : nullptr};
   auto* create = find_export<decltype(CreateSysFuncInterface)>(library.get(), "CreateSysFuncInterface");
-  const std::unique_ptr<ZnSysFuncInterface, Releaser> functions{create ? create(0) : nullptr};
+  const Reference<ZnSysFuncInterface> functions{create ? create(0) : nullptr};
   if (!functions) return {};
 
   Secret result = Secret::with_room(buffer_size);

@@ -4,18 +4,10 @@
 
 #include <windows.h>
 
-#include <memory>
-
 #include "host/layout.h"
+#include "host/reference.h"
 
 namespace tav {
-
-// Owns one reference. An object that is given through an out argument comes with one.
-struct ReferenceDeleter {
-  void operator()(auto* object) const { object->slots->Release(object); }
-};
-template <class Object>
-using Reference = std::unique_ptr<Object, ReferenceDeleter>;
 
 struct ZnHostString {
   struct Slots {
