@@ -55,13 +55,14 @@ void Sys2_FillProcList(TransactionBlock& block, HostList<TavObjectDesc>& procedu
         std::tuple current{name.wide(), owner.wide(), number.value()};
         if (current == previous) return;
         previous = std::move(current);
+        const auto& [wide_name, wide_owner, its_number] = *previous;
 
         TavObjectDesc& procedure = procedures.append();
-        copy_text(procedure.Name, name.wide());
+        copy_text(procedure.Name, wide_name);
         procedure.ObjectId = id.value();
-        procedure.Owner = pool_text(block.Pool, owner.wide());
+        procedure.Owner = pool_text(block.Pool, wide_owner);
         procedure.Uid = uid.value();
-        procedure.Number = number.value();
+        procedure.Number = its_number;
         procedure.Location = ObjectLocation{location.value()};
         procedure.IsSystemProc = is_system_procedure(procedure.Owner, procedure.Name);
       });
