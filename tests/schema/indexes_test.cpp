@@ -97,6 +97,24 @@ TEST_F(IndexLists, StayWithinTheHostsRecord) {
   EXPECT_THAT(facts_of(outcome), ElementsAre(Facts{std::wstring(30, L'x'), std::vector(32, 10), "--akp"}));
 }
 
+// From server version 15 on, a row that came with an error other than a cut is passed over, and its error
+// is forgotten; before that every row counts, and the error is the request's.
+TEST_F(IndexLists, PassOverARowThatFailedOnlyOnNewerServers) {
+  constexpr int beyond_smallint = 70000;
+  server.on("sp_statistics")
+      .returns(
+          {statistics_row("a", "id"), statistics_row("b", "id", beyond_smallint), statistics_row("c", "id")});
+
+  const Outcome newer = list();
+  EXPECT_THAT(newer, Succeeded());
+  EXPECT_THAT(names_of(listed<TavIndexRecord>(newer)), ElementsAre(L"a", L"c"));
+
+  block.Connect->ServerVersionClass = ServerVersion::v12_5_2;
+  const Outcome older = list();
+  EXPECT_THAT(older, Failed(client_message::overflow));
+  EXPECT_THAT(names_of(listed<TavIndexRecord>(older)), ElementsAre(L"a", L"b", L"c"));
+}
+
 TEST_F(IndexLists, LeaveOutAnIndexWhoseRowsBrokeOff) {
   const Rows rows{statistics_row("a", "id"), statistics_row("b", "id"), statistics_row("b", "day")};
   server.on("sp_statistics").returns(rows).fails(1205, "deadlock");

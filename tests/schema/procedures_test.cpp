@@ -301,6 +301,13 @@ TEST_F(Parameters, OfASystemProcedureAreSoughtInTheSystemDatabases) {
   describe(make_procedure(L"sp_x", 7));
   EXPECT_THAT(sent(), ElementsAre(call, "use master ", call, "use SybSystemProcs "));
 
+  block.DatabaseName = nullptr;
+  server.on("select db_name()").returns({{"work"}});
+  describe(make_procedure(L"sp_x", 7));
+  EXPECT_THAT(sent(), ElementsAre(call, "select db_name()", "use sybsystemprocs ", call, "use master ", call,
+                                  "use work "))
+      << "without a profile database, the search ends where it began";
+
   block.Connect->OpenServer = true;
   describe(make_procedure(L"sp_x", 7));
   EXPECT_THAT(sent(), ElementsAre(call));
