@@ -17,6 +17,12 @@ bool fail_too_long(TransactionBlock& block) {
   return false;
 }
 
+ptrdiff_t text_length(const Statement& statement) {
+  ptrdiff_t length = 0;
+  for (const std::wstring& segment : statement.segments()) length += std::ssize(segment);
+  return length;
+}
+
 }  // namespace
 
 TavTableRecord* requested_table(TransactionBlock& block) {
@@ -33,9 +39,8 @@ Script::Script(TransactionBlock& block, int32_t expected_lines) : block_(block) 
 Script::~Script() { ZnShrScriptEnd(&block_, writer_); }
 
 bool Script::has_room_for(const Statement& statement) const {
-  ptrdiff_t length = (std::ssize(statement.segments()) - 1) * std::ssize(line_break);
-  for (const std::wstring& segment : statement.segments()) length += std::ssize(segment);
-  return length < writer_->End - writer_->Start;
+  const ptrdiff_t wraps = (std::ssize(statement.segments()) - 1) * std::ssize(line_break);
+  return text_length(statement) + wraps < writer_->End - writer_->Start;
 }
 
 bool Script::require_room(const Statement& statement) {
@@ -46,7 +51,8 @@ bool Script::require_room(const Statement& statement) {
 bool Script::hand_over(const Statement& statement, EndMark end_mark) {
   const KeepFirstFailure earlier{block_};
   restart();
-  if (!write(statement)) {
+  // A statement that cannot fit even where the host wraps no line leaves no break point with the host.
+  if (text_length(statement) >= writer_->End - writer_->Start || !write(statement)) {
     restart();
     return fail_too_long(block_);
   }
