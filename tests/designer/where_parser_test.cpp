@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <windows.h>
 
+#include <random>
 #include <string>
 
 namespace tav {
@@ -65,6 +66,53 @@ TEST(WhereParser, KeepsTheRowsBeforeAnObstacleOnceItHasMetAnOuterJoin) {
       {L"where (a =* b and c = 1", L"[(a|=|b|and]*[c|=|1|]"},
   };
   for (const auto& [sql, rows] : cases) expect_rows(Fit::partial, sql, rows);
+}
+
+// A page whose end is followed by one that may not be read, so that reading past a text there stops the test.
+class GuardedPage {
+ public:
+  GuardedPage() {
+    DWORD old_protection = 0;
+    VirtualProtect(start_ + page_size, page_size, PAGE_NOACCESS, &old_protection);
+  }
+  GuardedPage(const GuardedPage&) = delete;
+  ~GuardedPage() { VirtualFree(start_, 0, MEM_RELEASE); }
+
+  // The text, without a terminator, just before the guard.
+  std::wstring_view place(std::wstring_view text) {
+    wchar_t* at = reinterpret_cast<wchar_t*>(start_ + page_size) - text.size();
+    text.copy(at, text.size());
+    return {at, text.size()};
+  }
+
+ private:
+  static constexpr size_t page_size = 4096;
+  std::byte* start_ =
+      static_cast<std::byte*>(VirtualAlloc(nullptr, 2 * page_size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+};
+
+TEST(WhereParser, ReadsNothingBeyondItsText) {
+  std::vector<std::wstring> texts = {
+      LR"(where (a = 'x''(' or b *= c) and d not between e and f)",
+      LR"(where a.x*=b.y and "q""(" = ((1)) or c =* d order by a)",
+      L"where a = f('\n', \"x\") /* c */ and ((b <> all (select 1 from t where u = '2')))",
+      L"select 'a' from t where e = 1\r\n\tand exists(select 1) having x = 1",
+  };
+  std::mt19937 random{6};
+  constexpr std::wstring_view alphabet = L"wherWHERE (')\"*=<>!/ -\n\tandor.1";
+  for (int i = 0; i < 300; ++i) {
+    std::wstring text = L"where ";
+    for (int length = 0; length < 24; ++length) text += alphabet[random() % alphabet.size()];
+    texts.push_back(text);
+  }
+
+  GuardedPage page;
+  for (const std::wstring& text : texts) {
+    for (size_t length = 0; length <= text.size(); ++length) {
+      const std::wstring_view piece{text.data(), length};
+      EXPECT_EQ(grid(parse_clause(page.place(piece), L"where")), grid(parse_clause(piece, L"where")));
+    }
+  }
 }
 
 // Quadratic work on texts of this length would outlast any time limit.
