@@ -131,5 +131,34 @@ TEST_F(Explain, ReportsTheServersErrorItself) {
   }
 }
 
+TEST_F(Explain, ReportsAFailedStepAndSwitchesOffWhatItSwitchedOn) {
+  statement().says({{6201, 10, "STEP 1"}});
+  const Fault faults[] = {{.call = "ct_options", .detail = CS_OPT_SHOWPLAN},
+                          {.call = "ct_options", .detail = CS_OPT_NOEXEC},
+                          {.call = "ct_cmd_alloc"},
+                          {.call = "ct_command"},
+                          {.call = "ct_send"},
+                          {.call = "ct_results"}};
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(testing::PrintToString(fault.call) + " " + testing::PrintToString(fault.detail));
+    client.forget();
+    client.fail(fault);
+    const Outcome outcome = explain();
+    EXPECT_THAT(outcome, Failed(client_message::injected, HasSubstr(L"injected failure")));
+    EXPECT_FALSE(outcome.result);
+
+    const std::vector<Setting> settings = client.options();
+    if (fault.detail == CS_OPT_SHOWPLAN) {
+      EXPECT_THAT(settings, IsEmpty());
+    } else if (fault.detail == CS_OPT_NOEXEC) {
+      EXPECT_THAT(settings, ElementsAre(Setting{CS_OPT_SHOWPLAN, 1}, Setting{CS_OPT_SHOWPLAN, 0}));
+    } else {
+      EXPECT_THAT(settings, ElementsAre(Setting{CS_OPT_SHOWPLAN, 1}, Setting{CS_OPT_NOEXEC, 1},
+                                        Setting{CS_OPT_NOEXEC, 0}, Setting{CS_OPT_SHOWPLAN, 0}));
+    }
+    expect_ordinary_session();
+  }
+}
+
 }  // namespace
 }  // namespace tav
