@@ -25,6 +25,23 @@ TEST_F(KeyScripts, AddAPrimaryKey) {
           LR"(7 <alter table "dbo"."t" |add constraint "pk_t" primary key  nonclustered |("b", |"a") >)"));
 }
 
+TEST_F(KeyScripts, LeaveOutAnOwnerThatIsEmptyOrMissing) {
+  TavForeignKeyRecord* foreign = foreign_key(t, L"fk", {1});
+  for (wchar_t* owner : {transaction.copy(L""), static_cast<wchar_t*>(nullptr)}) {
+    t->Owner = owner;
+    EXPECT_THAT(scripts(DBI_GEN_ADD_PRIMARY_KEY, key(t, L"pk_t", {})),
+                ElementsAre(L"5 <alter table t |add constraint pk_t primary key  nonclustered |() >"));
+    EXPECT_THAT(scripts(DBI_GEN_CHANGE_PRIMARY_KEY, 0, old_key),
+                ElementsAre(L"3 <alter table t| drop constraint pk_old>"));
+    EXPECT_THAT(
+        scripts(DBI_GEN_ADD_FOREIGN_KEYS, list({foreign})),
+        ElementsAre(
+            L"6 <alter table t |add constraint fk foreign key (|a)| references dbo.customers |(id) >"));
+    EXPECT_THAT(scripts(DBI_GEN_SYNC_FOREIGN_KEYS, 0, list({foreign})),
+                ElementsAre(L"3 <alter table t| drop constraint fk>"));
+  }
+}
+
 TEST_F(KeyScripts, ChangeAPrimaryKey) {
   const std::wstring drop = L"3 <alter table dbo.t| drop constraint pk_old>";
   const std::wstring add = L"7 <alter table dbo.t |add constraint pk_t primary key  nonclustered |(b, |a) >";
