@@ -23,13 +23,18 @@ void hand_over(TransactionBlock& block, int32_t expected_lines, std::span<const 
 bool hand_over_in_turn(TransactionBlock& block, std::span<const Draft> drafts) {
   if (drafts.empty()) return true;
 
-  // A script's room is known only while it is open. The first is the measure for all, and only when that
-  // leaves a doubt is each opened beforehand, to be closed again empty.
-  std::optional<Script> script{std::in_place, block, drafts.front().expected_lines};
-  const auto fits_first = [&](const Draft& draft) { return script->has_room_for(draft.statement); };
+  // A script's room is known only while it is open, and the host may size it by the lines that it is told to
+  // expect. The first is the measure for those that expect no fewer, and only when that leaves a doubt is
+  // each opened beforehand, to be closed again empty.
+  const int32_t first_lines = drafts.front().expected_lines;
+  std::optional<Script> script{std::in_place, block, first_lines};
+  const auto fits_first = [&](const Draft& draft) {
+    return draft.expected_lines >= first_lines && script->has_room_for(draft.statement);
+  };
   if (!std::ranges::all_of(drafts, fits_first)) {
-    for (const auto& [expected_lines, statement] : drafts) {
-      if (!script.emplace(block, expected_lines).require_room(statement)) return false;
+    for (const Draft& draft : drafts) {
+      if (&draft != &drafts.front()) script.emplace(block, draft.expected_lines);
+      if (!script->require_room(draft.statement)) return false;
     }
     script.reset();
   }

@@ -129,6 +129,17 @@ TEST_F(KeyScripts, DropRemovedForeignKeysFirstAndThenFollowTheEditedList) {
               ElementsAre(drops(L"k1"), drops(L"k2")));
 }
 
+// The host may give a script that expects fewer lines less room than the first had.
+TEST_F(KeyScripts, MeasureEachScriptThatExpectsFewerLinesThanTheFirst) {
+  TavForeignKeyRecord* marked = foreign_key(t, L"fk", {1});
+  marked->Changed = 1;
+  const Texts handed_over =
+      scripts(DBI_GEN_SYNC_FOREIGN_KEYS, list({foreign_key(t, L"fk_new", {1, 2}), marked}),
+              list({foreign_key(t, L"fk", {1})}));
+  EXPECT_THAT(handed_over,
+              ElementsAre(L"7", L"3", L"6", StartsWith(L"7 <"), StartsWith(L"3 <"), StartsWith(L"6 <")));
+}
+
 TEST_F(KeyScripts, NeverDropAKeyWhoseReplacementIsFaulty) {
   const auto spoil = [](auto* faulty, int fault) {
     switch (fault) {
