@@ -180,8 +180,11 @@ bool RpcArgument::bind(Command& command, CS_INT column) {
     case CS_UNICHAR_TYPE: std::ranges::fill(text_buffer_of(record_), L'\0'); [[fallthrough]];
     case CS_CHAR_TYPE: format.format = CS_FMT_NULLTERM; break;
     case CS_VARBINARY_TYPE: format.maxlength = sizeof(CS_VARBINARY::array); break;
-    case CS_LONGBINARY_TYPE:
     case CS_TEXT_TYPE:
+      // Bound as text, the bytes would arrive as hexadecimal digits.
+      format.datatype = CS_BINARY_TYPE;
+      [[fallthrough]];
+    case CS_LONGBINARY_TYPE:
       format.maxlength -= long_binary_head;
       received = static_cast<CS_INT*>(record_.Value);
       break;

@@ -168,14 +168,19 @@ TEST_F(ProcedureCall, CutsOutputsToTheirBuffersAndSaysSo) {
   EXPECT_THAT(call({output(BigInt, 4)}), Failed(999));
 }
 
+// Also from a server that takes long binary arguments only as text.
 TEST_F(ProcedureCall, TellsTheLengthOfABinaryOutput) {
-  for (const size_t size : {3u, 10u}) {
-    const ZnRpcParam* record =
-        received(output(LongBinary, long_binary_head + 5), column::varbinary("v"), Bytes(size, 'z'));
-    const auto length = *static_cast<const uint32_t*>(record->Value);
-    EXPECT_EQ(std::string(static_cast<const char*>(record->Value) + long_binary_head, length),
-              std::string(std::min(size, 5u), 'z'));
-    EXPECT_EQ(record->Indicator > 0, size > 5);
+  for (const bool granted : {true, false}) {
+    client.set_capability(CS_DATA_LBIN, granted);
+    for (const size_t size : {3u, 10u}) {
+      SCOPED_TRACE(testing::Message() << granted << ' ' << size);
+      const ZnRpcParam* record =
+          received(output(LongBinary, long_binary_head + 5), column::varbinary("v"), Bytes(size, 'z'));
+      const auto length = *static_cast<const uint32_t*>(record->Value);
+      EXPECT_EQ(std::string(static_cast<const char*>(record->Value) + long_binary_head, length),
+                std::string(std::min(size, 5u), 'z'));
+      EXPECT_EQ(record->Indicator > 0, size > 5);
+    }
   }
 }
 
