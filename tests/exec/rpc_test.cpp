@@ -128,9 +128,15 @@ TEST_F(ProcedureCall, DeliversOutputsOfEveryType) {
     Value value;
     const wchar_t* shown;
   } cases[] = {
+      {Bit, 2, column::bit("v"), 1, L"1"},
       {SmallInt, 2, column::smallint("v"), INT16_MIN, L"-32768"},
+      {UnsignedSmallInt, 2, column::unsigned_smallint("v"), UINT16_MAX, L"65535"},
       {Int, 4, column::integer("v"), INT32_MAX, L"2147483647"},
+      {Long, 4, column::integer("v"), INT32_MIN, L"-2147483648"},
+      {UnsignedInt, 4, column::unsigned_int("v"), UINT32_MAX, L"4294967295"},
+      {BigInt, 8, column::bigint("v"), INT64_MIN, L"-9223372036854775808"},
       {UnsignedBigInt, 8, column::unsigned_bigint("v"), UINT64_MAX, L"18446744073709551615"},
+      {Real, 4, column::real("v"), double{-FLT_MAX}, L"-3.4028235e+38"},
       {Double, 8, column::double_precision("v"), 0.5, L"0.5"},
       {Date, 12, column::date("v"), date_time(9999, 12, 31), L"9999-12-31 00:00:00.000"},
       {Time, 12, column::time("v"), date_time(1900, 1, 1, 1, 2, 3), L"1900-01-01 01:02:03.000"},
