@@ -15,14 +15,11 @@ namespace {
 
 constexpr int32_t lines_of_a_save = 30;
 
-uint32_t type_of(const TavCatalogAttr& row) { return static_cast<uint32_t>(row.Type); }
-uint32_t line_number_of(const TavCatalogAttr& row) { return static_cast<uint32_t>(row.Sequence); }
-
 Statement Sys2_InsertEditRow(const TransactionBlock& block, const TavCatalogAttr& row) {
   Statement insert;
   insert << L"insert into " << catalog_name(block, zncatedt) << L" values(" << text_value(row.Name) << L", "
-         << text_value(row.Text) << L", " << type_of(row) << L", " << row.Counter << L", "
-         << line_number_of(row) << L", " << row.Flag << L", " << text_value(row.Extra) << L" )";
+         << text_value(row.Text) << L", " << row.Type << L", " << row.Counter << L", " << row.Sequence
+         << L", " << row.Flag << L", " << text_value(row.Extra) << L" )";
   return insert;
 }
 
@@ -31,10 +28,10 @@ Statement Sys2_UpdateEditRow(const TransactionBlock& block, const TavCatalogAttr
                              const TavCatalogAttr& stored) {
   Statement update;
   update << L"update " << catalog_name(block, zncatedt) << L" set zne_edit = " << text_value(row.Text)
-         << L", zne_type =  " << type_of(row) << L" , zne_cntr = " << row.Counter << L" , zne_flag = "
-         << row.Flag << L" , zne_work = " << text_value(row.Extra);
+         << L", zne_type =  " << row.Type << L" , zne_cntr = " << row.Counter << L" , zne_flag = " << row.Flag
+         << L" , zne_work = " << text_value(row.Extra);
   update << L" where zne_name = " << text_value(stored.Name) << L" and  zne_cntr =  " << stored.Counter
-         << L"  and  zne_seqn =  " << line_number_of(stored) << L" ";
+         << L"  and  zne_seqn =  " << stored.Sequence << L" ";
   return update;
 }
 
@@ -42,7 +39,7 @@ Statement Sys2_DeleteEditRow(const TransactionBlock& block, const TavCatalogAttr
   Statement statement;
   statement << L"delete from " << catalog_name(block, zncatedt) << L" where zne_name = "
             << text_value(stored.Name) << L" and  zne_cntr = " << stored.Counter << L"  and zne_seqn = "
-            << line_number_of(stored) << L" ";
+            << stored.Sequence << L" ";
   return statement;
 }
 

@@ -68,6 +68,27 @@ TEST_F(EditStyles, AreSavedInStatementsWithoutBreaksOrEndMarks) {
   EXPECT_EQ(host().scripts.at(0).lines, 30);
 }
 
+// The columns are smallint, and a negative value read from them must be written back as it was.
+TEST_F(EditStyles, WriteTypesAndLineNumbersWithTheirSign) {
+  server.on_containing("zncatedt")
+      .returns({{"it's", "old", -87, 10, "", -2, 0}, {"it's", "old", -87, 20, "", -1, 0}});
+  block.StoredEditStyles = request(DBI_READ_EDIT_STYLES).result.as<ZnKeyedTable>();
+  make_lines({5, 0});
+  for (TavCatalogAttr* line : records<TavCatalogAttr>(lines)) {
+    line->Type = -90;
+    line->Sequence = -3;
+  }
+  ASSERT_THAT(save(), Succeeded());
+  EXPECT_THAT(
+      scripted_statements(),
+      ElementsAre(
+          L"insert into dbo.zncatedt values('it''s', '', -90, 5, -3, 0, '' )",
+          L"update dbo.zncatedt set zne_edit = '', zne_type =  -90 , zne_cntr = 11 , "
+          L"zne_flag = 0 , zne_work = '' where zne_name = 'it''s' and  zne_cntr =  10  and  "
+          L"zne_seqn =  -2 ",
+          L"delete from dbo.zncatedt where zne_name = 'it''s' and  zne_cntr = 20  and zne_seqn = -1 "));
+}
+
 TEST_F(EditStyles, PairNewLinesWithStoredOnes) {
   const struct {
     int stored;
