@@ -216,6 +216,25 @@ TEST_F(AttributeScripts, PurgeTheRowsOfTablesThatAreGone) {
                           L"where dbo.zncatcol.znc_tid =   syscolumns.id) ;"));
 }
 
+TEST_F(AttributeScripts, DelimitOnlyTheCatalogOwnerWhenDeleting) {
+  copy_text(table.Name, L"#a\"b");
+  connect(L"DelimitIdentifier='Yes',ZNCatalogOwner='tools'");
+  EXPECT_THAT(send(DBI_DELETE_TABLE_ATTRS), Succeeded());
+  EXPECT_THAT(
+      marked_statements(),
+      ElementsAre(
+          LR"(delete from "tools".zncattbl | where znt_tnam = ('#a"b')  AND znt_ownr = ('o''hara') ;)",
+          LR"(delete from "tools".zncatcol | where znc_tnam = ('#a"b')  AND znc_ownr = ('o''hara') ;)"));
+  EXPECT_THAT(send(DBI_PURGE_TABLE_ATTRS), Succeeded());
+  EXPECT_THAT(
+      marked_statements(),
+      ElementsAre(LR"(delete from "tools".zncattbl | where not exists |(select name from sysobjects |)"
+                  LR"(where "tools".zncattbl.znt_tid =   sysobjects.id) ;)",
+                  LR"(delete from "tools".zncatcol | where not exists |(select colid from syscolumns |)"
+                  LR"(where "tools".zncatcol.znc_tid =   syscolumns.id) ;)"));
+  EXPECT_THAT(server.statements(), IsEmpty());
+}
+
 TEST_F(AttributeScripts, GoOnDeletingAfterAFailureAndReportTheFirst) {
   for (const Request code : {DBI_DELETE_TABLE_ATTRS, DBI_PURGE_TABLE_ATTRS}) {
     for (const size_t last_refused : {1u, 2u}) {

@@ -145,6 +145,19 @@ TEST_F(EditStyles, SayWhatTheRequestLacks) {
   EXPECT_THAT(request(DBI_DELETE_EDIT_STYLE), Failed(rc::failure, HasSubstr(L"name")));
 }
 
+TEST_F(EditStyles, NameTheirTableWithTheDelimitedOwner) {
+  connect(L"DelimitIdentifier='Yes',ZNCatalogOwner='tools'");
+  store_lines(2);
+  make_lines({5, 0});
+  EXPECT_THAT(sent(), ElementsAre(HasSubstr(R"( from "tools".zncatedt order by)")));
+  ASSERT_THAT(save(), Succeeded());
+  EXPECT_THAT(scripted_statements(), ElementsAre(StartsWith(LR"(insert into "tools".zncatedt values()"),
+                                                 StartsWith(LR"(update "tools".zncatedt set )"),
+                                                 StartsWith(LR"(delete from "tools".zncatedt where )")));
+  EXPECT_THAT(request(DBI_DELETE_EDIT_STYLE, {.sql = L"it's"}), Succeeded());
+  EXPECT_THAT(sent(), ElementsAre(R"(delete from "tools".zncatedt where zne_name = 'it''s')"));
+}
+
 TEST_F(EditStyles, AreDeletedAtOnce) {
   EXPECT_THAT(request(DBI_DELETE_EDIT_STYLE, {.sql = L"it's"}), Succeeded());
   EXPECT_THAT(server.statements(), ElementsAre("delete from dbo.zncatedt where zne_name = 'it''s'"));
