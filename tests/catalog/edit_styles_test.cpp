@@ -8,10 +8,10 @@ using testing::Matcher;
 
 class EditStyles : public Connected {
  protected:
-  // Lets the host read a style whose line n has the counter 10 n, and the style after it.
-  void store_lines(int count) {
+  // Lets the host read a style whose n-th line has the counter 10 n, and the style after it.
+  void store_lines(int count, int first_line = 1) {
     Rows rows;
-    for (int line = 1; line <= count; ++line) rows.push_back({"it's", "old", 87, 10 * line, "", line, 0});
+    for (int n = 1; n <= count; ++n) rows.push_back({"it's", "old", 87, 10 * n, "", first_line + n - 1, 0});
     rows.push_back({"other", "old", 87, 1, "", 1, 0});
     server.on_containing("zncatedt").returns(rows).once();
     block.StoredEditStyles = request(DBI_READ_EDIT_STYLES).result.as<ZnKeyedTable>();
@@ -48,45 +48,26 @@ Matcher<std::wstring> Deletes(int line) {
 }
 
 TEST_F(EditStyles, AreSavedInStatementsWithoutBreaksOrEndMarks) {
-  store_lines(2);
+  // Types and line numbers are smallint columns, which the reader widens with the sign.
+  store_lines(2, -2);
   make_lines({7, 0});
   for (TavCatalogAttr* line : records<TavCatalogAttr>(lines)) {
     line->Text = transaction.copy(L"o'clock");
     line->Extra = transaction.copy(L"w'");
-    line->Type = 90;
+    line->Type = -90;
     line->Flag = -32;
+    line->Sequence = -3;
   }
   ASSERT_THAT(save(), Succeeded());
   EXPECT_THAT(
       marked_statements(),
       ElementsAre(
-          L"insert into dbo.zncatedt values('it''s', 'o''clock', 90, 7, 101, -32, 'w''' )",
-          L"update dbo.zncatedt set zne_edit = 'o''clock', zne_type =  90 , zne_cntr = 11 , "
+          L"insert into dbo.zncatedt values('it''s', 'o''clock', -90, 7, -3, -32, 'w''' )",
+          L"update dbo.zncatedt set zne_edit = 'o''clock', zne_type =  -90 , zne_cntr = 11 , "
           L"zne_flag = -32 , zne_work = 'w''' "
-          L"where zne_name = 'it''s' and  zne_cntr =  10  and  zne_seqn =  1 ",
-          L"delete from dbo.zncatedt where zne_name = 'it''s' and  zne_cntr = 20  and zne_seqn = 2 "));
-  EXPECT_EQ(host().scripts.at(0).lines, 30);
-}
-
-// The columns are smallint, and a negative value read from them must be written back as it was.
-TEST_F(EditStyles, WriteTypesAndLineNumbersWithTheirSign) {
-  server.on_containing("zncatedt")
-      .returns({{"it's", "old", -87, 10, "", -2, 0}, {"it's", "old", -87, 20, "", -1, 0}});
-  block.StoredEditStyles = request(DBI_READ_EDIT_STYLES).result.as<ZnKeyedTable>();
-  make_lines({5, 0});
-  for (TavCatalogAttr* line : records<TavCatalogAttr>(lines)) {
-    line->Type = -90;
-    line->Sequence = -3;
-  }
-  ASSERT_THAT(save(), Succeeded());
-  EXPECT_THAT(
-      scripted_statements(),
-      ElementsAre(
-          L"insert into dbo.zncatedt values('it''s', '', -90, 5, -3, 0, '' )",
-          L"update dbo.zncatedt set zne_edit = '', zne_type =  -90 , zne_cntr = 11 , "
-          L"zne_flag = 0 , zne_work = '' where zne_name = 'it''s' and  zne_cntr =  10  and  "
-          L"zne_seqn =  -2 ",
+          L"where zne_name = 'it''s' and  zne_cntr =  10  and  zne_seqn =  -2 ",
           L"delete from dbo.zncatedt where zne_name = 'it''s' and  zne_cntr = 20  and zne_seqn = -1 "));
+  EXPECT_EQ(host().scripts.at(0).lines, 30);
 }
 
 TEST_F(EditStyles, PairNewLinesWithStoredOnes) {
