@@ -1,11 +1,13 @@
 // The test is the host's profile editor: it opens the real pages and calls ProfileControlInfo for their rows.
 #include <cwctype>
+#include <map>
 #include <set>
 #include <span>
 
 #include "admin/dialog.h"
 #include "host/profile_records.h"
 #include "host/text.h"
+#include "tests/admin/dialog_template.h"
 #include "tests/support/fixture.h"
 
 namespace tav {
@@ -123,6 +125,107 @@ TEST_F(ProfileEditor, DescribesPagesWhoseRowsAreTheirControls) {
       ++id;
     }
   }
+}
+
+// The texts as the pages show them, without the marks of their mnemonics.
+std::wstring without_mnemonic(std::wstring text) {
+  std::erase(text, L'&');
+  return text;
+}
+
+TEST_F(ProfileEditor, PagesHaveTheirTextsStylesAndSizes) {
+  const std::map<int, std::wstring> check_boxes{
+      {7057, L"AutoCommit Mode"},
+      {7058, L"Commit on Disconnect"},
+      {7059, L"Prompt for Database Information"},
+      {7060, L"Generate Trace"},
+      {7061, L"Display Runtime Dialog When Password Expires"},
+      {7103, L"UTF8 Character Set Installed Or\nUnicode Conversions Enabled in Server"},
+      {7300, L"Log Text and Image Updates"},
+      {7301, L"Display System Stored Procedures"},
+      {7305, L"Include Tables"},
+      {7306, L"Include Views"},
+      {7307, L"Include System Tables"},
+      {7308, L"Include Temp Tables"},
+      {7200, L"Asynchronous"},
+      {7202, L"Static Bind"},
+      {7203, L"Bind String parameters as Unichar Type"},
+      {7204, L"Disable Bind"},
+      {7205, L"Cursors Declared Updatable"},
+      {7250, L"Enclose Table and Column Names in Quotes"},
+      {7251, L"DateTime Datatype Allowed"},
+      {7252, L"Format Arguments in Scientific Notation"},
+      {7253, L"Trim Trailing Spaces in CHAR Data"},
+      {7154, L"Keep Connection Alive"},
+      {7155, L"Encrypt Password"},
+      {7156, L"Allow Server Failover"},
+      {7354, L"Mutual Authentication"},
+      {7355, L"Network-Based Authentication"},
+      {7356, L"Use Delegated Credentials"},
+      {7357, L"Enable Channel Binding"},
+      {7359, L"Encrypt All Results"},
+      {7360, L"Ensure Data Integrity"},
+      {7361, L"Verify Packet Origin"},
+      {7362, L"Detect Replayed Commands"},
+      {7363, L"Detect Sequence Errors"},
+      {7405, L"Enable Failover"},
+      {7406, L"Use Caching"},
+      {7407, L"Directory Alias Entries"},
+  };
+  const std::set<int> combo_boxes{7055, 7056, 7207, 7255}, password_fields{7053, 7403};
+  // Labels and group boxes.
+  const std::vector<std::vector<std::wstring>> labels{
+      {L"Profile Name:", L"Connect Information", L"Server:", L"Login ID:", L"Password:", L"Database:",
+       L"Release:", L"Other", L"Isolation Level:"},
+      {L"Language:", L"Character Set:", L"Locale:"},
+      {L"Corvanta Catalog Table Owner:", L"Table Criteria", L"Table Name:", L"Table Owner:"},
+      {L"Asynchronous Operations", L"Number of Seconds to Wait:", L"Other", L"Retrieve Blocking Factor:",
+       L"Cursor Control", L"Read Only Cursor Type:"},
+      {L"Text Limit in SQL:", L"Outer Join Syntax:"},
+      {L"Application Name:", L"Workstation Name:", L"Packet Size:", L"Maximum Client Library Connections:"},
+      {L"Login Authentication", L"Security Mechanism:", L"Server Principal Name:", L"Session Timeout:",
+       L"Credential Timeout:", L"Keytab File (Only Applies to DCE Users):", L"Per-Packet Services"},
+      {L"Provider:", L"DIT Base:", L"Principal Name:", L"Password:", L"Directory Search Time Limit:"},
+  };
+
+  size_t rows_seen = 0;
+  for (int32_t index = 0; index < std::ssize(labels); ++index) {
+    ASSERT_EQ(call(describe_page, index), index);
+    SCOPED_TRACE(block.OutId);
+    const std::optional<DialogTemplate> page = read_dialog_template(driver.module(), block.OutId);
+    ASSERT_TRUE(page);
+    const short height = block.OutId == 7038 ? 230 : 215;
+    EXPECT_EQ(std::tie(page->width, page->height), std::tuple(227, height));
+    EXPECT_EQ(std::pair(page->font, page->point_size), std::pair(std::wstring{L"Tahoma"}, WORD{8}));
+
+    std::vector<std::wstring> shown_labels;
+    for (const TemplateControl& control : page->controls) {
+      const std::wstring text = without_mnemonic(control.text);
+      const std::span page_rows{block.Rows, static_cast<size_t>(block.RowCount)};
+      if (!std::ranges::any_of(page_rows,
+                               [&](const ProfileControlRow& row) { return row.ControlId == control.id; })) {
+        shown_labels.push_back(text);
+        continue;
+      }
+      SCOPED_TRACE(control.id);
+      ++rows_seen;
+      if (check_boxes.contains(control.id)) {
+        EXPECT_EQ(control.window_class, L"Button");
+        EXPECT_EQ(control.style & BS_TYPEMASK, DWORD{BS_CHECKBOX});
+        EXPECT_EQ(text, check_boxes.at(control.id));
+      } else if (combo_boxes.contains(control.id)) {
+        EXPECT_EQ(control.window_class, L"ComboBox");
+        constexpr DWORD choice = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL;
+        EXPECT_EQ(control.style & choice, choice);
+      } else {
+        EXPECT_EQ(control.window_class, L"Edit");
+        EXPECT_TRUE(control.style & ES_AUTOHSCROLL);
+        EXPECT_EQ((control.style & ES_PASSWORD) != 0, password_fields.contains(control.id));
+      }
+    }
+    EXPECT_THAT(shown_labels, testing::UnorderedElementsAreArray(labels[static_cast<size_t>(index)]));
+  }
+  EXPECT_EQ(rows_seen, 68u);
 }
 
 TEST_F(ProfileEditor, NamesItselfAndRefusesWhatItCannotServe) {
