@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
+#include <cwctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,6 +112,30 @@ inline std::optional<DialogTemplate> read_dialog_template(HMODULE module, int id
     dialog.controls.push_back(std::move(control));
   }
   return dialog;
+}
+
+// What would keep the mnemonics of a dialog from working: a letter that two controls share, or a label whose
+// letter leads to no field, since the dialog manager moves on to the next control with a tab stop.
+inline std::vector<std::wstring> mnemonic_faults(const DialogTemplate& dialog) {
+  std::vector<std::wstring> faults;
+  std::wstring letters;
+  for (auto control = dialog.controls.begin(); control != dialog.controls.end(); ++control) {
+    const size_t mark = control->text.find(L'&');
+    if (mark == std::wstring::npos || mark + 1 == control->text.size()) continue;
+    const wchar_t letter = static_cast<wchar_t>(std::towlower(control->text[mark + 1]));
+    if (letters.find(letter) != std::wstring::npos) faults.push_back(L"a second " + std::wstring{letter});
+    letters += letter;
+
+    if (_wcsicmp(control->window_class.c_str(), L"Static") != 0) continue;
+    const auto field = std::find_if(control + 1, dialog.controls.end(),
+                                    [](const TemplateControl& next) { return next.style & WS_TABSTOP; });
+    const bool is_field =
+        field != dialog.controls.end() && (_wcsicmp(field->window_class.c_str(), L"Edit") == 0 ||
+                                           _wcsicmp(field->window_class.c_str(), L"ListBox") == 0 ||
+                                           _wcsicmp(field->window_class.c_str(), L"ComboBox") == 0);
+    if (!is_field) faults.push_back(control->text + L" leads to no field");
+  }
+  return faults;
 }
 
 }  // namespace tav

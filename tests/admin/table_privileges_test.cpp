@@ -104,5 +104,21 @@ TEST(TablePrivileges, StatesOnlyWhatChanged) {
   }
 }
 
+TEST(TablePrivileges, ABoxLeavesEachGranteeAsItIsOnlyWhenThereAreSeveral) {
+  using enum CheckState;
+  const struct {
+    CheckState box;
+    bool several_grantees;
+    CheckState after;
+  } cases[] = {
+      {unchecked, false, checked},      {checked, false, unchecked},    {indeterminate, false, checked},
+      {unchecked, true, indeterminate}, {indeterminate, true, checked}, {checked, true, unchecked},
+  };
+  for (const auto& [box, several_grantees, after] : cases) {
+    EXPECT_EQ(after_click(box, several_grantees), after)
+        << static_cast<int>(box) << (several_grantees ? " of several" : " of one");
+  }
+}
+
 }  // namespace
 }  // namespace tav

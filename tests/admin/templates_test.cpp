@@ -157,6 +157,7 @@ TEST(AdministrationTemplates, HaveTheirIdsTextsStylesAndSizes) {
     constexpr DWORD modal = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
     EXPECT_EQ(dialog->style & modal, modal);
 
+    EXPECT_THAT(mnemonic_faults(*dialog), testing::IsEmpty());
     EXPECT_EQ(dialog->controls.size(), expected.controls.size());
     for (const ExpectedControl& control : expected.controls) {
       SCOPED_TRACE(testing::Message()

@@ -198,6 +198,7 @@ TEST_F(ProfileEditor, PagesHaveTheirTextsStylesAndSizes) {
     EXPECT_EQ(std::tie(page->width, page->height), std::tuple(227, height));
     EXPECT_EQ(std::pair(page->font, page->point_size), std::pair(std::wstring{L"Tahoma"}, WORD{8}));
 
+    EXPECT_THAT(mnemonic_faults(*page), testing::IsEmpty());
     std::vector<std::wstring> shown_labels;
     for (const TemplateControl& control : page->controls) {
       const std::wstring text = without_mnemonic(control.text);
