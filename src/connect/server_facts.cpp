@@ -137,6 +137,8 @@ void Sys2_GetDecimalPoint(TransactionBlock& block) {
 }
 
 bool Sys2_GetDateFormat(TransactionBlock& block) {
+  // A record that outlives a connection must not keep the facts of the server before.
+  block.Connect->DateOrder = L"MDY";
   constexpr CS_SMALLINT no_language = 999;
   CS_SMALLINT language = no_language;
   SmallIntColumn id{1};
@@ -170,7 +172,7 @@ bool Sys2_GetServerVersion(TransactionBlock& block) {
       fact_query(block, L"select @@version").failed_rows(FailedRows::fail).for_each_row({version}, [&] {
         if (!found) found = class_of(version.narrow());
       });
-  if (found) block.Connect->ServerVersionClass = *found;
+  block.Connect->ServerVersionClass = found.value_or(ServerVersion::v11);
   return outcome.succeeded;
 }
 

@@ -60,6 +60,19 @@ TEST_F(ServerFacts, GiveTheDateOrderOfTheSessionsLanguage) {
   EXPECT_EQ(block.Connect->DateOrder, L"MDY");
 }
 
+TEST_F(ServerFacts, AreTakenAnewWhenAConnectReplacesTheConnection) {
+  server.on_prefix("select dateformat").returns({{"dmy"}});
+  connect();
+  ASSERT_EQ(block.Connect->DateOrder, L"DMY");
+
+  server.on_prefix("select dateformat").affects(0);
+  server.on("select @@version").returns({{"banner"}});
+  ASSERT_THAT(transaction.connect(), Succeeded());
+  EXPECT_EQ(block.Connect->DateOrder, L"MDY");
+  EXPECT_EQ(block.Connect->ServerVersionClass, ServerVersion::v11);
+  EXPECT_THAT(request(DBI_TYPE_COUNT), Answered(28));
+}
+
 TEST_F(ServerFacts, TellAComponentServerAndAnOpenServerApplication) {
   server.on("sp_server_info 1").returns({{1, "DBMS_NAME", "The Jaguar server"}}).status(0);
   connect();
