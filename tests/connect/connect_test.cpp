@@ -67,6 +67,41 @@ TEST_F(Connecting, SetsPropertiesAndSessionInOrder) {
   EXPECT_TRUE(block.Connect->UnicharCapable);
 }
 
+TEST_F(Connecting, SetsTheSettingsOfEachGroupAlone) {
+  const Setting application{CS_APPNAME, "Corvanta"}, locale{CS_LOC_PROP, nullptr};
+  const struct {
+    const wchar_t* dbparm;
+    std::vector<Setting> properties, locale_items;
+  } cases[] = {
+      {L"PWEncrypt=0", {application}, {}},
+      {L"PWEncrypt=1", {application, {CS_SEC_ENCRYPTION, CS_TRUE}}, {}},
+      {L"Host='desk',DBTextLimit=100,PacketSize=4096,PWEncrypt=0",
+       {application, {CS_PACKETSIZE, 4096}, {CS_TEXTLIMIT, 100}, {CS_HOSTNAME, "desk"}},
+       {}},
+      {L"Locale='fr',PWEncrypt=0", {application, locale}, {{CS_LC_ALL, "fr"}}},
+      {L"CharSet='cp850',PWEncrypt=0",
+       {application, locale},
+       {{CS_LC_ALL, "default"}, {CS_SYB_CHARSET, "cp850"}}},
+      {L"Language='french',Locale='fr',PWEncrypt=0",
+       {application, locale},
+       {{CS_LC_ALL, "fr"}, {CS_SYB_LANG, "french"}}},
+      {L"Release='12',SvrFailover=1,PWEncrypt=0", {application, {CS_HAFAILOVER, CS_TRUE}}, {}},
+      {L"Release='11.5',SvrFailover=1,PWEncrypt=0", {application}, {}},
+      {L"KeepAlive=0,PWEncrypt=0", {application, {CS_CON_KEEPALIVE, CS_FALSE}}, {}},
+  };
+  for (const auto& [dbparm, properties, locale_items] : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring{dbparm}));
+    request(DBI_DISCONNECT);
+    client.forget();
+    ASSERT_THAT(transaction.connect(dbparm), Succeeded());
+    std::vector<Setting> expected{{CS_USERNAME, "tester"}, {CS_PASSWORD, "secret"}};
+    expected.insert(expected.end(), properties.begin(), properties.end());
+    EXPECT_THAT(client.properties(), ElementsAreArray(expected));
+    EXPECT_THAT(client.locale_items(), ElementsAreArray(locale_items));
+    EXPECT_EQ(client.live().locales, 0u);
+  }
+}
+
 TEST_F(Connecting, LeavesOutWhatTheReleaseOrDBParmRulesOut) {
   ASSERT_THAT(transaction.connect(L"Release='10.x',SvrFailover=1,KeepAlive=0,PWEncrypt=0,OpenServer=1"),
               Succeeded());
