@@ -95,6 +95,15 @@ TEST_F(Waiting, HasNoDeadlineWithoutALimitOrWithAHugeOne) {
   }
 }
 
+TEST_F(Waiting, GoesOnPollingAfterTheQuitMessage) {
+  window.post([] { PostQuitMessage(0); });
+  server.on("select slow").returns({{1}}).held_until([polls = 0]() mutable { return ++polls > 3; });
+  EXPECT_THAT(select(), Succeeded());
+  EXPECT_EQ(block.PendingState, Pending::none);
+  MSG message;
+  EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
 TEST_F(Waiting, EndsOnCtrlC) {
   window.type(L'\x03');
   expect_cancelled(select());
