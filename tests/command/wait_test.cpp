@@ -149,6 +149,10 @@ TEST_F(Waiting, CancelsACommandThatIsNotTheRecords) {
   server.on("select USER_NAME()").returns({{"ann"}}).held();
   window.post([&] { request(DBI_CANCEL); });
   expect_cancelled(request(DBI_CURRENT_USER));
+
+  client.forget();
+  window.type(L'\x03');
+  expect_cancelled(request(DBI_CURRENT_USER));
 }
 
 TEST_F(Waiting, IsCancelledAlikeUnderEveryRequestThatWaits) {
