@@ -135,6 +135,25 @@ TEST_F(Services, LeaveNoMessageOfAFailedReadBehind) {
   }
 }
 
+TEST_F(Services, NoteAMechanismThatCannotBeReadWithTheLibrarysOwnMessage) {
+  const std::pair<bool, const wchar_t*> cases[] = {
+      {false, L"CS_SEC_MECHANISM = .  CS_GET value != dbparm value."},
+      {true, L"ct_con_props: injected failure"}};
+  for (const auto& [message, note] : cases) {
+    client.fail({.detail = CS_SEC_MECHANISM, .action = CS_GET, .message = message});
+    EXPECT_THAT(connect_with(L"Sec_Mechanism=dce"), Succeeded());
+    ASSERT_THAT(host().trace, SizeIs(testing::Ge(3u)));
+    EXPECT_THAT(std::vector(host().trace.begin(), host().trace.begin() + 2),
+                ElementsAre(L"Security Connection Properties following ct_connect()", L"CS_SEC_MECHANISM: "));
+    EXPECT_EQ(host().trace.back(), note);
+    EXPECT_EQ(std::ranges::count_if(
+                  host().trace,
+                  [](const std::wstring& line) { return line.ends_with(L"CS_GET value != dbparm value."); }),
+              message ? 0 : 1);
+    EXPECT_THAT(request(DBI_COMMIT), Succeeded());
+  }
+}
+
 TEST_F(Services, AreSilentWithTheTraceOff) {
   transaction.set_dbms(L"TAV");
   client.set_unsupported(CS_SEC_DELEGATION);
