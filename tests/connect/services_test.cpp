@@ -74,12 +74,15 @@ TEST_F(Services, RefuseSecurityThatIsWeakerThanAskedOrUnknown) {
       Failed(999,
              L"Connection Denied. CS_GET of CS_SEC_CONFIDENTIALITY property shows inadequate security."));
   EXPECT_EQ(client.live().connections, 0u);
+  EXPECT_EQ(block.Connect, nullptr);
+  EXPECT_EQ(block.ConnectionHandle, nullptr);
 
   client.fail({.detail = CS_SEC_SESSTIMEOUT, .action = CS_GET});
   EXPECT_THAT(
       connect_with(L"Sec_Sess_Timeout=5"),
       Failed(999, L"Connection Denied. Attempt to verify CS_SEC_SESSTIMEOUT connection property failed."));
   EXPECT_EQ(client.live().connections, 0u);
+  EXPECT_EQ(block.Connect, nullptr);
 }
 
 TEST_F(Services, NoteWhatIsUnsupportedAndSetItAllTheSameButForThePassword) {
