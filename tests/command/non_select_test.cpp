@@ -63,6 +63,15 @@ TEST_F(FailOver, FailsTheRequestAndRestoresTheSession) {
   EXPECT_THAT(request(DBI_BEGIN_TRAN), Succeeded());
 }
 
+TEST_F(FailOver, WithNothingToRestoreSendsNothingAndStillFails) {
+  transaction.clear(&TransactionBlock::DatabaseName);
+  server.on("commit tran").fails_over();
+  EXPECT_THAT(request(DBI_COMMIT), Failed(rc::failure, L""));
+  EXPECT_THAT(server.statements(), ElementsAre("commit tran"));
+  EXPECT_THAT(client.options(), IsEmpty());
+  EXPECT_THAT(windows.boxes, IsEmpty());
+}
+
 TEST_F(FailOver, EndsAlsoWhenTheServersKeepFailingOver) {
   server.on_prefix("").fails_over();
   EXPECT_THAT(request(DBI_COMMIT), Failed());

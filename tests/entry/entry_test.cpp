@@ -152,6 +152,31 @@ TEST_F(Entry, RefusesRequestsThatThePendingStateDoesNotAllow) {
   EXPECT_EQ(block.SqlCode, 7);
 }
 
+TEST_F(Entry, LetsThroughWhatThePendingStateAllows) {
+  constexpr struct {
+    Pending state;
+    Request code;
+    bool passes;
+  } cases[] = {
+      {Pending::rows, DBI_CANCEL, true},          {Pending::rows, DBI_FETCH_NEXT, true},
+      {Pending::rows, DBI_RT_FETCH_NEXT, true},   {Pending::rows, DBI_TRACE_LINE, true},
+      {Pending::rows, DBI_EXECUTE, false},        {Pending::rows, DBI_RT_FETCH_FIRST, false},
+      {Pending::response, DBI_CANCEL, true},      {Pending::response, DBI_FETCH_NEXT, false},
+      {Pending::response, DBI_TRACE_LINE, false}, {Pending::response, DBI_RT_FETCH_NEXT, false},
+  };
+  for (const auto& [state, code, passes] : cases) {
+    block.PendingState = state;
+    block.SqlCode = 7;
+    block.MessageText[0] = L'\0';
+    const Outcome outcome = request(code);
+    const std::wstring refusal{
+        resource_text(state == Pending::rows ? L"TAV_ROWS_PENDING" : L"TAV_RESPONSE_PENDING")};
+    EXPECT_EQ(outcome.text != refusal, passes) << code;
+    // Only a request that reached its handler has its SQL code derived.
+    EXPECT_EQ(block.SqlCode != 7, passes) << code;
+  }
+}
+
 TEST_F(Entry, SaysWhatIsMissingAndSurvivesAnExhaustedAllocator) {
   EXPECT_THAT(request(DBI_COMMIT), Failed(rc::failure, L"The request needs a connection."));
   connect();
