@@ -26,7 +26,7 @@ TEST_F(NonSelect, AStatusThatCannotBeFetchedEndsWithOne) {
 TEST_F(NonSelect, TracesStatementsAndStatusesButNoPassword) {
   connect(L"errtrace=1");
   server.on("p").status(-6);
-  request(DBI_EXECUTE, {.sql = L"p"});
+  EXPECT_THAT(request(DBI_EXECUTE, {.sql = L"p"}), Succeeded()) << "a status alone is no failure";
   request(DBI_EXECUTE, {.sql = std::wstring(200, L'q')});
   request(DBI_EXECUTE, {.sql = L"master..SP_PASSWORD 'old', 'new'"});
   request(DBI_EXECUTE, {.sql = L"create login ann with password secret"});
@@ -70,6 +70,16 @@ TEST_F(FailOver, WithNothingToRestoreSendsNothingAndStillFails) {
   EXPECT_THAT(server.statements(), ElementsAre("commit tran"));
   EXPECT_THAT(client.options(), IsEmpty());
   EXPECT_THAT(windows.boxes, IsEmpty());
+}
+
+TEST_F(FailOver, AFailedRestoreIsReportedUnlessTheFailOverSaidSomething) {
+  server.on("use shop ").fails(911, "no such database");
+  server.on("commit tran").fails_over().once();
+  EXPECT_THAT(request(DBI_COMMIT), Failed(911, L"no such database"));
+
+  server.on("commit tran").says({{2, 16, "moved to the companion"}}).fails_over().once();
+  EXPECT_THAT(request(DBI_COMMIT), Failed(2, L"moved to the companion"));
+  EXPECT_THAT(server.statements(), ElementsAre("commit tran", "use shop ", "commit tran", "use shop "));
 }
 
 TEST_F(FailOver, EndsAlsoWhenTheServersKeepFailingOver) {
