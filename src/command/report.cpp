@@ -84,7 +84,10 @@ std::optional<TavMessage> Sys2_GetMessage(TransactionBlock& block) {
 }
 
 std::wstring wide_text(const TransactionBlock& block, const TavMessage& message) {
-  std::wstring text = converter_of(block).ToWide(message.Text);
+  const TavStringConverter converter = converter_of(block);
+  // A text that fills the client library's field was cut there, maybe inside a character.
+  const bool is_cut = message.Text.size() >= CS_MAX_MSG - 1;
+  std::wstring text = converter.ToWide(is_cut ? converter.whole_characters(message.Text) : message.Text);
   if (text.ends_with(L'\n')) text.pop_back();
   return text;
 }

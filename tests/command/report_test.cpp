@@ -27,8 +27,10 @@ TEST_F(Reporting, PassesOverNoticesPlanLinesAndLoginWarnings) {
 TEST_F(Reporting, WidensTheTextFromTheConnectionsEncodingAndCutsIt) {
   connect(L"Release='15',UTF8=1");
   server.on("commit tran").fails(208, L"表 not found").once();
+  server.on("commit tran").fails(208, std::wstring(1022, L'x') + L"😀").once();
   server.on("commit tran").fails(208, std::string(1024, 'x'));
   EXPECT_THAT(request(DBI_COMMIT), Failed(208, L"表 not found"));
+  EXPECT_THAT(request(DBI_COMMIT), Failed(208, std::wstring(1022, L'x'))) << "no half of a character";
   EXPECT_THAT(request(DBI_COMMIT), Failed(208, std::wstring(1023, L'x')));
 }
 
