@@ -225,9 +225,10 @@ void change_dbparm(TransactionBlock& block) {
 void Sys2_SetKeepAlive(TransactionBlock& block) {
   const ConnectInfo& info = *block.Connect;
   if (info.ReleaseLevel < Release::v11) return;
-  const bool is_set = is_supported(block, CS_CON_KEEPALIVE) &&
-                      set_property(block, CS_CON_KEEPALIVE, info.KeepAlive) == CS_SUCCEED;
-  if (!is_set) drop_message(block);
+  // Only a call that failed has left a message of its own.
+  const std::optional<bool> supported = supports(block, CS_CON_KEEPALIVE);
+  if (!supported || (*supported && set_property(block, CS_CON_KEEPALIVE, info.KeepAlive) != CS_SUCCEED))
+    drop_message(block);
 }
 
 bool set_quoted_identifiers(TransactionBlock& block) {

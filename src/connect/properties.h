@@ -1,6 +1,8 @@
 // The properties of a block's connection. None of these calls reports its failure.
 #pragma once
 
+#include <optional>
+
 #include "client/client_lib.h"
 #include "host/transaction_block.h"
 
@@ -16,12 +18,17 @@ inline CS_RETCODE set_property(const TransactionBlock& block, CS_INT property, c
                                nullptr);
 }
 
-// A library too old to know the property fails the question, with a message.
-inline bool is_supported(const TransactionBlock& block, CS_INT property) {
+// Nothing when the library cannot tell, as one too old to know the property. It then leaves a message.
+inline std::optional<bool> supports(const TransactionBlock& block, CS_INT property) {
   CS_BOOL supported = CS_FALSE;
   const CS_RETCODE code =
       client().ct_con_props(block.ConnectionHandle, CS_SUPPORTED, property, &supported, CS_UNUSED, nullptr);
-  return code == CS_SUCCEED && supported == CS_TRUE;
+  if (code != CS_SUCCEED) return std::nullopt;
+  return supported == CS_TRUE;
+}
+
+inline bool is_supported(const TransactionBlock& block, CS_INT property) {
+  return supports(block, property).value_or(false);
 }
 
 }  // namespace tav

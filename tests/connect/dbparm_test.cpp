@@ -153,6 +153,13 @@ TEST_F(DBParm, DoesWithoutKeepAliveWhereTheLibraryLacksIt) {
   EXPECT_THAT(change(L"KeepAlive=1"), Succeeded());
   EXPECT_THAT(client.properties(), IsEmpty());
   EXPECT_THAT(request(DBI_COMMIT), Succeeded());
+
+  // A message that an earlier request left queued is not the library's answer.
+  server.on("commit tran").fails(3902, "no transaction").once();
+  client.fail({.call = "ct_cmd_drop"});
+  EXPECT_THAT(request(DBI_COMMIT), Failed(3902));
+  EXPECT_THAT(change(L"KeepAlive=0"), Succeeded());
+  EXPECT_THAT(request(DBI_COMMIT), Failed(client_message::injected));
 }
 
 }  // namespace
