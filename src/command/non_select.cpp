@@ -51,18 +51,23 @@ Execution execute(TransactionBlock& block, std::wstring_view sql) {
 Take Sys2_GetStatus(TransactionBlock& block, Command& command, CS_INT& status) {
   status = no_status;
   const CS_DATAFMT format = data_format(CS_INT_TYPE, sizeof status);
-  if (!command.call(client().ct_bind, 1, &format, &status, nullptr, nullptr)) return Take::fail_command;
+  const bool bound = command.call(client().ct_bind, 1, &format, &status, nullptr, nullptr);
 
-  CS_RETCODE code;
-  do {
-    code = command.fetch();
-  } while (code == CS_SUCCEED || code == CS_ROW_FAIL);
+  CS_RETCODE code = CS_FAIL;
+  if (bound) {
+    do {
+      code = command.fetch();
+    } while (code == CS_SUCCEED || code == CS_ROW_FAIL);
+  } else if (command.cancel_current()) {
+    code = CS_SUCCEED;  // the trace tells how the unread row was thrown away
+  }
 
   if (block.Connect->ErrTrace && (status != 0 || code != CS_END_DATA)) {
     trace_line(block, format_text(L"Sys2_GetStatus, iStatus=%ld, retcode=%ld ",
                                   {std::to_wstring(status), std::to_wstring(code)}));
   }
   if (code == CS_END_DATA) return Take::next;
+  if (!bound) return Take::fail_command;
 
   // The host knows a status that could not be fetched by this code, whatever message came with it.
   Sys2_ReportError(block);

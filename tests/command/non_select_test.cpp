@@ -34,6 +34,14 @@ TEST_F(NonSelect, TracesStatementsAndStatusesButNoPassword) {
                                         L"Sys2_NonSelEx: " + std::wstring(180, L'q') + L"..."));
 }
 
+TEST_F(NonSelect, TracesAStatusThatCouldNotBeBound) {
+  connect(L"errtrace=1");
+  server.on("p").status(0);
+  client.fail({.call = "ct_bind"});
+  EXPECT_THAT(request(DBI_EXECUTE, {.sql = L"p"}), Failed(client_message::injected));
+  EXPECT_THAT(host().trace, ElementsAre(L"Sys2_NonSelEx: p", L"Sys2_GetStatus, iStatus=999, retcode=1 "));
+}
+
 TEST_F(NonSelect, RowCountAndNewTimestampAreEachAnsweredOnce) {
   server.on_prefix("update")
       .outputs({column::timestamp("")}, {Bytes{0, 0, 0, 1, 0xab, 0xcd, 0, 0xff}})
