@@ -66,8 +66,9 @@ void outer_join_syntax(ConnectInfo& info, const ZnDBParmItem& item) {
   if (!text_of(item.Value).empty()) info.OJSyntax = equals_ignoring_case(item.Value, L"ZN");
 }
 
+// An empty owner would name no table at all.
 void catalog_owner(ConnectInfo& info, const ZnDBParmItem& item) {
-  if (item.Value) info.CatalogOwner = cut(item.Value, longest_catalog_owner);
+  if (!text_of(item.Value).empty()) info.CatalogOwner = cut(item.Value, longest_catalog_owner);
 }
 
 void text_limit(ConnectInfo& info, const ZnDBParmItem& item) {

@@ -104,6 +104,7 @@ TEST_F(DBParm, KeepsUtf8AndTheCharacterSetInStep) {
 TEST_F(DBParm, CutsTheCatalogOwner) {
   EXPECT_EQ(record_for(L"ZNCatalogOwner=" + std::wstring(40, L'o')).CatalogOwner, std::wstring(30, L'o'));
   EXPECT_EQ(record_for(L"ZNCatalogOwner=").CatalogOwner, L"dbo");
+  EXPECT_EQ(record_for(L"ZNCatalogOwner=''").CatalogOwner, L"dbo");
 }
 
 TEST_F(DBParm, SplitsTableCriteriaAtItsFirstThreeCommas) {
