@@ -97,6 +97,62 @@ TEST_F(TableScripts, TakeTypesFromHostTypesOnlyToCreateATableWithoutAConnection)
   EXPECT_THAT(scripts(DBI_GEN_CREATE_TABLE, tables),
               ElementsAre(HasSubstr(L"(id bit not null, |name ????? ")));
   EXPECT_EQ(TypeId{id->TypeId}, TypeId::Bit);
+
+  id->HostType = static_cast<ZnHostType>(0x50000 | static_cast<int32_t>(ZnHostType::Money));
+  EXPECT_THAT(scripts(DBI_GEN_CREATE_TABLE, tables), ElementsAre(HasSubstr(L"(id money not null, ")));
+}
+
+TEST_F(TableScripts, NameEveryTypeWithItsLengthOrPrecisionAndScale) {
+  const std::pair<int32_t, const wchar_t*> cases[] = {
+      {1, L"char(12)"},
+      {-2, L"binary(12)"},
+      {3, L"bit"},
+      {4, L"datetime"},
+      {5, L"decimal(12,3)"},
+      {6, L"double precision"},
+      {7, L"float(12)"},
+      {8, L"image"},
+      {9, L"int"},
+      {10, L"money"},
+      {11, L"nchar(12)"},
+      {12, L"nvarchar(12)"},
+      {13, L"numeric(12,3)"},
+      {14, L"numeric(12,3) identity"},
+      {15, L"real"},
+      {16, L"smalldatetime"},
+      {17, L"smallint"},
+      {18, L"smallmoney"},
+      {19, L"text"},
+      {20, L"timestamp"},
+      {21, L"tinyint"},
+      {-3, L"varbinary(12)"},
+      {23, L"varchar(12)"},
+      {24, L"java.lang.Object"},
+      {27, L"unichar(12)"},
+      {28, L"univarchar(12)"},
+      {25, L"date"},
+      {26, L"time"},
+      {29, L"unitext"},
+      {30, L"bigint"},
+      {31, L"unsigned bigint"},
+      {33, L"unsigned smallint"},
+      {32, L"unsigned int"},
+      {68, L"bigint identity"},
+      {69, L"int identity"},
+      {70, L"smallint identity"},
+      {71, L"tinyint identity"},
+      {72, L"unsigned bigint identity"},
+      {73, L"unsigned int identity"},
+      {74, L"unsigned smallint identity"},
+  };
+  id->Length = 12;
+  id->Scale = 3;
+  id->NullFlag = Nulls::allowed;
+  for (const auto& [type, text] : cases) {
+    id->TypeId = TypeId{type};
+    const std::wstring clause = std::wstring{L"(id "} + text + (type == 14 ? L", |" : L" null, |");
+    EXPECT_THAT(scripts(DBI_GEN_CREATE_TABLE, tables), ElementsAre(HasSubstr(clause))) << type;
+  }
 }
 
 TEST_F(TableScripts, StayWellFormedWithoutAnOwnerAndWithWrongCounts) {
