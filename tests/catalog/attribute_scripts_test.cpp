@@ -136,6 +136,13 @@ TEST_F(AttributeScripts, DelimitNamesButStoreThemPlain) {
   EXPECT_THAT(scripted_statements(),
               AllOf(SizeIs(2), Each(AllOf(StartsWith(L"insert into \"tools\".zncat"),
                                           HasSubstr(L"( 'a\"b', "), HasSubstr(id + L",  'o''hara', ")))));
+
+  server.on_containing("zncat").returns({{77}});
+  ASSERT_THAT(send(DBI_WRITE_TABLE_ATTRS), Succeeded());
+  EXPECT_THAT(marked_statements(),
+              ElementsAre(LR"(update "tools".zncattbl set |znt_cmnt = ''| where znt_tid = )" + id + L" ;",
+                          AllOf(StartsWith(LR"(update "tools".zncatcol  set znc_cnam = 'c', )"),
+                                EndsWith(L"|where znc_tid = " + id + L"  and znc_cid = 1;"))));
 }
 
 TEST_F(AttributeScripts, CheckNothingForANewOrATemporaryTable) {

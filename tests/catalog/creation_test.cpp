@@ -75,11 +75,32 @@ TEST_F(CatalogCreation, FillsTheFormatsBetweenIndexAndGrant) {
   server_has({1, 2, missing, 4, 5});
   ASSERT_THAT(request(DBI_CREATE_CATALOG), Succeeded());
 
-  const auto rows = rests_of("insert into dbo.zncatfmt values ");
-  ASSERT_THAT(rows, SizeIs(20));
-  EXPECT_EQ(rows[0], "('[General]', '[General]', 81, 0)");
-  EXPECT_EQ(rows[10], "('0.00%', '0.00%', 81, 0)");
-  EXPECT_EQ(rows[12], "('m/d/yy', 'm/d/yy', 84, 0)");
+  const std::pair<std::string, int> formats[] = {
+      {"[General]", 81},
+      {"0", 81},
+      {"0.00", 81},
+      {"#,##0", 81},
+      {"#,##0.00", 81},
+      {"$#,##0;($#,##0)", 81},
+      {"$#,##0;[RED]($#,##0)", 81},
+      {"$#,##0.00;($#,##0.00)", 81},
+      {"$#,##0.00;[RED]($#,##0.00)", 81},
+      {"0%", 81},
+      {"0.00%", 81},
+      {"0.00E+00", 81},
+      {"m/d/yy", 84},
+      {"d-mmm-yy", 84},
+      {"d-mmm", 84},
+      {"mmm-yy", 84},
+      {"h:mm AM/PM", 84},
+      {"h:mm:ss AM/PM", 84},
+      {"h:mm:ss", 84},
+      {"m/d/yy h:mm", 84},
+  };
+  std::vector<std::string> expected;
+  for (const auto& [format, type] : formats)
+    expected.push_back("('" + format + "', '" + format + "', " + std::to_string(type) + ", 0)");
+  EXPECT_THAT(rests_of("insert into dbo.zncatfmt values "), ElementsAreArray(expected));
 
   const auto statements = after_the_probe();
   ASSERT_THAT(statements, AllOf(SizeIs(23), Each(HasSubstr("dbo.zncatfmt"))));
@@ -91,11 +112,33 @@ TEST_F(CatalogCreation, FillsTheEditMasks) {
   server_has({1, 2, 3, 4, missing});
   ASSERT_THAT(request(DBI_CREATE_CATALOG), Succeeded());
 
-  const auto rows = rests_of("insert into dbo.zncatedt values ");
-  ASSERT_THAT(rows, SizeIs(21));
-  EXPECT_EQ(rows[0], "('###,###.00', '###,###.00', 90, 1, 1, 32, '10')");
-  EXPECT_EQ(rows[2], "('###-##-####', '###-##-####', 90, 1, 1, 32, '00')");
-  EXPECT_EQ(rows[20], "('DD/MM/YY HH:MM:SS:FFFFFF', 'DD/MM/YY HH:MM:SS:FFFFFF', 90, 1, 1, 32, '40')");
+  const std::pair<std::string, std::string> masks[] = {
+      {"###,###.00", "10"},
+      {"#####", "10"},
+      {"###-##-####", "00"},
+      {"MM/DD/YY", "20"},
+      {"DD/MM/YY", "20"},
+      {"MM/DD/YYYY", "20"},
+      {"DD/MM/YYYY", "20"},
+      {"DD/MMM/YY", "20"},
+      {"JJJ/YY", "20"},
+      {"JJJ/YYYY", "20"},
+      {"HH:MM:SS", "30"},
+      {"HH:MM:SS:FFF", "30"},
+      {"HH:MM:SS:FFFFFF", "30"},
+      {"MM/DD/YY HH:MM:SS", "40"},
+      {"DD/MM/YY HH:MM:SS", "40"},
+      {"MM/DD/YYYY HH:MM:SS", "40"},
+      {"DD/MM/YYYY HH:MM:SS", "40"},
+      {"DD/MMM/YY HH:MM:SS", "40"},
+      {"JJJ/YY HH:MM:SS", "40"},
+      {"JJJ/YYYY HH:MM:SS", "40"},
+      {"DD/MM/YY HH:MM:SS:FFFFFF", "40"},
+  };
+  std::vector<std::string> expected;
+  for (const auto& [mask, work] : masks)
+    expected.push_back("('" + mask + "', '" + mask + "', 90, 1, 1, 32, '" + work + "')");
+  EXPECT_THAT(rests_of("insert into dbo.zncatedt values "), ElementsAreArray(expected));
 }
 
 TEST_F(CatalogCreation, SendsOnlyTheProbeWhenNothingIsMissing) {
