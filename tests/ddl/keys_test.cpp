@@ -62,6 +62,17 @@ TEST_F(KeyScripts, ChangeAPrimaryKey) {
     transaction.set(&TransactionBlock::UserName, user);
     EXPECT_EQ(scripts(DBI_GEN_CHANGE_PRIMARY_KEY, to, from), expected);
   }
+
+  delimit_identifiers();
+  const struct {
+    const wchar_t* user;
+    std::wstring expected;
+  } delimited[] = {{L"joe", LR"(3 <alter table "dbo"."t"| drop constraint "pk_old">)"},
+                   {L"dbo", LR"(3 <alter table "t"| drop constraint "pk_old">)"}};
+  for (const auto& [user, expected] : delimited) {
+    transaction.set(&TransactionBlock::UserName, user);
+    EXPECT_THAT(scripts(DBI_GEN_CHANGE_PRIMARY_KEY, 0, old_key), ElementsAre(expected));
+  }
 }
 
 TEST_F(KeyScripts, AddForeignKeysWithTheReferencedColumns) {
@@ -127,6 +138,11 @@ TEST_F(KeyScripts, DropRemovedForeignKeysFirstAndThenFollowTheEditedList) {
 
   EXPECT_THAT(scripts(DBI_GEN_SYNC_FOREIGN_KEYS, 0, list({k1, removed})),
               ElementsAre(drops(L"k1"), drops(L"k2")));
+
+  delimit_identifiers();
+  transaction.set(&TransactionBlock::UserName, L"dbo");
+  EXPECT_THAT(scripts(DBI_GEN_SYNC_FOREIGN_KEYS, 0, list({removed})),
+              ElementsAre(LR"(3 <alter table "dbo"."t"| drop constraint "k2">)"));
 }
 
 // The host may give a script that expects fewer lines less room than the first had.
