@@ -130,6 +130,19 @@ TEST_F(MaintainLogins, ShowsThatMemoryRanOutAndCarriesOn) {
   EXPECT_THAT(server.statements(), ElementsAre(list_logins, "sp_droplogin 'tester'"));
 }
 
+TEST_F(MaintainLogins, LeavesNoPasswordOfANewLoginInTheTraceOrInFreedMemory) {
+  connect(L"Release='15',errtrace=1");
+  const PasswordWatch watch{"hush hush"};
+  open([&](DialogUser dialog) {
+    expect_dialog(*this, [](DialogUser create) {
+      create.type(IDC_LOGIN_NAME, L"dora");
+      enter_password(create, L"hush hush");
+    });
+    dialog.click(IDC_NEW_LOGIN);
+  });
+  EXPECT_EQ(server.last_command().text, "sp_addlogin 'dora', 'hush hush'");
+}
+
 class ChangePassword : public Connected {
  protected:
   Outcome run(DialogWork work) {

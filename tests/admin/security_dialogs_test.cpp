@@ -341,6 +341,33 @@ TEST_F(TableSecurity, AFailedTableListIsTheOutcomeOfTheRequest) {
   EXPECT_THAT(windows.boxes, IsEmpty());
 }
 
+TEST_F(TableSecurity, AFailedGranteeListIsShownAndOffersNobody) {
+  const struct {
+    std::string failing;
+    Rows before_failure;
+    std::vector<std::string> reads;
+  } cases[] = {
+      {"exec sp_helpgroup", {{"sales"}}, {"exec sp_helpgroup"}},
+      {"exec sp_helpuser ", {{"ann", 3, "sales"}}, {"exec sp_helpgroup", "exec sp_helpuser "}},
+  };
+  for (const auto& [failing, before_failure, reads] : cases) {
+    SCOPED_TRACE(failing);
+    server.on(failing).returns(before_failure).fails(229, "denied").once();
+    server.forget();
+    windows.boxes.clear();
+    const Outcome outcome = run([&](DialogUser dialog) {
+      EXPECT_THAT(dialog.items(IDC_GRANTEES), IsEmpty());
+      EXPECT_THAT(dialog.items(IDC_TABLES), SizeIs(3));
+      dialog.click(IDCANCEL);
+    });
+    std::vector<std::string> sent_reads = sent();
+    std::erase_if(sent_reads, [](const std::string& text) { return !text.starts_with("exec sp_help"); });
+    EXPECT_EQ(sent_reads, reads);
+    EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"denied")));
+    EXPECT_THAT(outcome, Failed(229, L"denied"));
+  }
+}
+
 TEST_F(TableSecurity, LeavesNoPointerToItsRecordsInTheBlock) {
   const wchar_t* sql = block.SqlText = transaction.copy(L"the host's text");
   const wchar_t* owner = block.OwnerName = transaction.copy(L"the host's owner");
