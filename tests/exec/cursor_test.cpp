@@ -85,6 +85,13 @@ TEST_F(SharedCursor, Scrolls) {
     EXPECT_THAT(list.fetch(move), Succeeded());
     EXPECT_EQ(list.row(), row);
   }
+  // Past either end there is no row, but the cursor stays open.
+  EXPECT_THAT(list.fetch(DBI_RT_FETCH_FIRST), Succeeded());
+  EXPECT_THAT(list.fetch(DBI_RT_FETCH_PRIOR), EndedWith(rc::not_found));
+  EXPECT_THAT(list.fetch(DBI_RT_FETCH_LAST), Succeeded());
+  EXPECT_THAT(list.fetch(DBI_RT_FETCH_NEXT), EndedWith(rc::not_found));
+  EXPECT_THAT(list.fetch(DBI_RT_FETCH_PRIOR), Succeeded());
+  EXPECT_EQ(list.row(), L"3");
   EXPECT_THAT(sharer->request(DBI_CANCEL), Succeeded());
   EXPECT_EQ(server.last_command().kind, Kind::cursor_close);
 }

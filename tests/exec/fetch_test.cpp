@@ -76,6 +76,47 @@ TEST_F(Fetching, AFailureAfterTheRowsIsNoEndOfData) {
   }
 }
 
+// A fetch that fails leaves no statement behind, by either path.
+TEST_F(Fetching, AFailedFetchIsReportedAndClosesTheStatement) {
+  server.on("select").returns({{1}, {2}});
+  const auto expect_closed = [&](auto& list, Request next) {
+    client.fail({.call = "ct_fetch"});
+    EXPECT_THAT(list.fetch(), Failed(client_message::injected));
+    EXPECT_EQ(client.live().commands, 0u);
+    EXPECT_THAT(request(next), EndedWith(rc::not_found));
+  };
+  run();
+  SelectList run_time{transaction};
+  expect_closed(run_time, DBI_RT_FETCH_NEXT);
+  run();
+  ColumnList design_time{transaction};
+  expect_closed(design_time, DBI_FETCH_NEXT);
+}
+
+// The columns after the one that failed stay unbound, and the next fetch binds them all.
+TEST_F(Fetching, AFailedBindStopsAtItsColumn) {
+  server.on("select").returns({column::integer("a"), column::integer("b"), column::integer("c")},
+                              {{1, 2, 3}});
+  const auto expect_stopped = [&](auto& list) {
+    EXPECT_THAT(list.outcome, Failed(client_message::injected));
+    EXPECT_THAT(client.details_of("ct_bind"), ElementsAre(1, 2));
+    EXPECT_THAT(list.fetch(), Succeeded());
+    EXPECT_EQ(list.row(), L"1|2|3");
+    request(DBI_CANCEL);
+  };
+  run();
+  client.forget();
+  client.fail({.call = "ct_bind", .detail = 2});
+  SelectList run_time{transaction};
+  expect_stopped(run_time);
+
+  run();
+  client.forget();
+  client.fail({.call = "ct_bind", .detail = 2});
+  ColumnList design_time{transaction};
+  expect_stopped(design_time);
+}
+
 TEST_F(Fetching, OnlyAScrollableCursorScrolls) {
   server.on("select").returns({{1}});
   run();
