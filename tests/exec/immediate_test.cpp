@@ -138,7 +138,17 @@ TEST_F(Immediate, AStatusTakesNoColumnsPlaceAndOneThatNeverComesIsNotAwaited) {
   EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"9"));
 
   ASSERT_THAT(run(L"exec @rc = early"), Succeeded());
-  EXPECT_THAT(ColumnList{transaction}.rows(), ElementsAre(L"9|1", L"9|2"));
+  ColumnList list{transaction};
+  ASSERT_THAT(list.columns, SizeIs(2));
+  const TavColumnRecord& status = *list.columns[0];
+  EXPECT_STREQ(status.Name, L"@ReturnValue");
+  EXPECT_THAT((std::vector{status.Position, status.DescribedMark, status.ServerColumnMark,
+                           static_cast<int32_t>(status.NullFlag), status.QualifiedName,
+                           static_cast<int32_t>(status.HostType), static_cast<int32_t>(status.TypeId),
+                           status.Precision, status.Length}),
+              ElementsAre(1, 4, 0, 20, 1, 5, 9, 10, 4));
+  EXPECT_EQ(list.columns[1]->Position, 2);
+  EXPECT_THAT(list.rows(), ElementsAre(L"9|1", L"9|2"));
 
   ASSERT_THAT(run(L"exec @rc = never"), Succeeded());
   EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"1"));

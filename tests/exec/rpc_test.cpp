@@ -116,6 +116,12 @@ TEST_F(ProcedureCall, GivesAnEmptyStringRoomForItsBlank) {
   EXPECT_EQ(sent_as(empty), (Parameter{"", CS_UNICHAR_TYPE, L" ", false, 4}));
   EXPECT_EQ(empty->Length, 4);
 
+  ZnRpcParam* null = input(Variable::null(VarChar), 2);
+  const void* small = null->Value;
+  EXPECT_EQ(sent_as(null).value, Value{});
+  EXPECT_NE(null->Value, small);
+  EXPECT_EQ(null->Length, 4);
+
   connect();
   EXPECT_EQ(text_in(received(output(VarChar, 2), column::varchar("v"), "x")), L"x");
 }
@@ -202,6 +208,22 @@ TEST_F(ProcedureCall, DropsRowsAndDeliversTheStatusInTheHostsType) {
     EXPECT_EQ(block.Arg6, -12345);
     EXPECT_EQ(shown(type, status->Value), expected);
     EXPECT_EQ(shown(Int, result->Value, result->Indicator), L"7");
+    EXPECT_THAT(request(DBI_ROWS_AFFECTED), Answered(2));
+  }
+}
+
+TEST_F(ProcedureCall, EndsAtTheFirstFailingCallAndLeavesTheConnectionFree) {
+  const std::pair<const char*, std::optional<CS_INT>> faults[] = {
+      {"ct_cmd_alloc", {}}, {"ct_command", {}},          {"ct_capability", {}}, {"ct_param", {}},
+      {"ct_send", {}},      {"ct_res_info", CS_NUMDATA}, {"ct_bind", {}},       {"ct_fetch", {}}};
+  server.on("p").outputs({1});
+  for (const auto& [entry_point, detail] : faults) {
+    SCOPED_TRACE(entry_point);
+    ZnRpcParam* result = output(Int, 4);
+    client.fail({.call = entry_point, .detail = detail});
+    EXPECT_THAT(call({result}), Failed(client_message::injected));
+    EXPECT_EQ(client.live().commands, 0u);
+    EXPECT_THAT(request(DBI_COMMIT), Succeeded());
   }
 }
 
