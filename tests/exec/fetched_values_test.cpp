@@ -241,6 +241,12 @@ TEST_F(FetchedValues, AValueThatFailsSpoilsNeitherItsNeighboursNorLaterRows) {
   EXPECT_THAT(list.fetch(), Succeeded());
   EXPECT_EQ(list.row(), L"4|4|4");
   request(DBI_CANCEL);
+
+  select({column::integer("small"), column::integer("n")}, {{70000, 1}, {2, 2}});
+  ColumnList design{transaction, [](auto& columns) { columns[0]->HostType = ZnHostType::SmallInt; }};
+  EXPECT_THAT(design.fetch(), Failed(rc::row_error, HasSubstr(L"overflows")));
+  EXPECT_EQ(design.row(), L"cut 80|1");
+  EXPECT_THAT(design.rows(), ElementsAre(L"2|2"));
 }
 
 TEST_F(FetchedValues, RecordsOfTheHostsOwnMakingLearnTheirTypeAtTheBind) {
