@@ -179,6 +179,45 @@ TEST_F(References, GiveTheTablesThatReferToOne) {
   expect_call("sp_zn250fktable", {});
 }
 
+TEST_F(References, AreReadFromAComponentServerAndOwnedByTheUserWithoutAnOwner) {
+  block.Connect->ComponentServer = true;
+  block.UserName = transaction.copy(L"carl");
+  block.OwnerName = nullptr;
+  server.on("select object_id('orders')").returns({{42}});
+  server.on_prefix("select o1.name").returns({foreign_key_row()});
+
+  const auto keys = listed<TavForeignKeyRecord>(
+      request(DBI_LIST_FOREIGN_KEYS, {.sql = L"orders", .arg2 = make_table(L"orders")}));
+
+  ASSERT_THAT(keys, SizeIs(1));
+  EXPECT_STREQ(keys[0]->Owner, L"carl");
+}
+
+// The lowering statement succeeds, and yet the request ends with the failure of its reading.
+TEST_F(References, KeepTheFailureOfTheirReadingWhileTheLevelIsLowered) {
+  transaction.set(&TransactionBlock::LockText, L"0");
+  server.on_prefix("select o1.name").returns({foreign_key_row()}).fails(1205, "deadlock");
+  server.on_prefix("select o.name").returns({{"items", 7, "U ", 3, "bob"}}).fails(1205, "deadlock");
+  const std::pair<Request, size_t> cases[] = {{DBI_LIST_FOREIGN_KEYS, 0}, {DBI_LIST_REFERENCING_TABLES, 1}};
+  for (const auto& [code, kept] : cases) {
+    const Outcome outcome =
+        request(code, {.sql = L"orders", .owner = L"anna", .arg2 = make_table(L"orders")});
+    EXPECT_THAT(outcome, Failed(1205, L"deadlock")) << code;
+    EXPECT_THAT(sent(), ElementsAre("set transaction isolation level 1", "select object_id('anna.orders')",
+                                    StartsWith("select o"), "set transaction isolation level 0"))
+        << code;
+    EXPECT_THAT(listed<void>(outcome), SizeIs(kept)) << code;
+  }
+
+  install(ProductProc::referencing_tables);
+  server.on("sp_zn250fktable").returns({{"items", 7, "U ", 3, "bob"}}).fails(1205, "deadlock");
+  const Outcome outcome = request(DBI_LIST_REFERENCING_TABLES);
+  EXPECT_THAT(outcome, Failed(1205, L"deadlock"));
+  EXPECT_THAT(listed<TavTableRecord>(outcome), SizeIs(1));
+  EXPECT_EQ(server.last_command().parameters.at(0).maxlength, 62);
+  EXPECT_THAT(sent(), ElementsAre("sp_zn250fktable"));
+}
+
 TEST_F(References, OfAMissingTableAreNoneAndTheLevelIsLoweredAgain) {
   transaction.set(&TransactionBlock::LockText, L"0");
   for (const Request code : {DBI_LIST_FOREIGN_KEYS, DBI_LIST_REFERENCING_TABLES}) {
