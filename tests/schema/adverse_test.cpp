@@ -27,5 +27,29 @@ TEST_F(SchemaRequests, SendNothingWithoutTheirArgument) {
   EXPECT_THAT(sent(), IsEmpty());
 }
 
+// A result that a reading does not expect fails it. Some expect the formats of their rows.
+TEST_F(SchemaRequests, FailOnResultsThatTheyDoNotExpect) {
+  server.on_prefix("select object_id").returns({{42}});
+  const struct {
+    Request code;
+    const char* statement;
+    bool passes_over_formats;
+  } cases[] = {
+      {DBI_LIST_TABLES, "select o.name", true},
+      {DBI_LIST_COLUMNS, "select c.colid", true},
+      {DBI_LIST_REFERENCING_TABLES, "select o.name", true},
+      {DBI_LIST_PROCEDURES, "select o.id", false},
+      {DBI_LIST_TRIGGERS, "select instrig", false},
+      {DBI_LIST_FOREIGN_KEYS, "select o1.name", false},
+  };
+  for (const auto& [code, statement, passes_over_formats] : cases) {
+    const Arguments arguments{.sql = L"orders", .arg2 = make_table(L"orders")};
+    server.on_prefix(statement).result(CS_ROWFMT_RESULT, {column::integer("id")}).once();
+    EXPECT_THAT(request(code, arguments), passes_over_formats ? Answered(0) : Failed(999)) << code;
+    server.on_prefix(statement).result(CS_COMPUTE_RESULT, {column::integer("sum")}, {{1}}).once();
+    EXPECT_THAT(request(code, arguments), Failed(999)) << code;
+  }
+}
+
 }  // namespace
 }  // namespace tav
