@@ -113,6 +113,29 @@ TEST_F(TableLists, CallTheProductProcedures) {
   expect_call("sp_zn250temptab", {"o%"});
 }
 
+// A name may take three bytes for each character in UTF-8. A longer text goes whole.
+TEST_F(TableLists, DeclareTheProcedureArgumentsForTheCharacterSet) {
+  install(ProductProc::tables);
+  block.Connect->HasTableCriteria = true;
+  block.Connect->CriteriaTable = L"o%";
+  block.Connect->CriteriaOwner = L"anna";
+  block.Connect->CriteriaTypes = L"'TABLE'";
+  const auto declared = [&] {
+    std::vector<CS_INT> lengths;
+    for (const auto& parameter : server.last_command().parameters) lengths.push_back(parameter.maxlength);
+    return lengths;
+  };
+
+  request(DBI_LIST_TABLES);
+  EXPECT_THAT(declared(), ElementsAre(31, 31, 1, 100));
+  request(DBI_LIST_TABLES_LIKE, {.sql = L"anna." + std::wstring(40, L'x')});
+  EXPECT_THAT(declared(), ElementsAre(40, 31));
+
+  block.Connect->UTF8 = true;
+  request(DBI_LIST_TABLES);
+  EXPECT_THAT(declared(), ElementsAre(91, 91, 1, 100));
+}
+
 TEST_F(TableLists, AppendTemporaryTablesUnderTheirGivenNames) {
   block.Connect->ShowTempTables = true;
   server.on_prefix(select_from).returns({{"orders", 1, "U ", 1, "dbo"}});
