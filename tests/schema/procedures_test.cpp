@@ -63,6 +63,11 @@ TEST_F(ProcedureLists, HaveEachProcedureOnce) {
               ElementsAre(Facts{1, L"report", 3, L"anna", 1, 1, 0}, Facts{1, L"report", 3, L"anna", 2, 1, 0},
                           Facts{3, L"sp_who", 3, L"anna", 1, 1, 0}, Facts{4, L"sp_who", 1, L"dbo", 1, 2, 1},
                           Facts{6, L"xp_run", 1, L"DBO", 1, 3, 1}));
+
+  // Before version 15 the notice of the cut name is reported, and the list is discarded.
+  block.Connect->ServerVersionClass = ServerVersion::v12_5_2;
+  EXPECT_THAT(request(DBI_LIST_PROCEDURES), Failed(client_message::cut));
+  EXPECT_FALSE(block.Result);
 }
 
 TEST_F(ProcedureLists, AreDiscardedAfterAFailure) {
