@@ -127,6 +127,130 @@ TEST_F(ProfileEditor, DescribesPagesWhoseRowsAreTheirControls) {
   }
 }
 
+// The host stores and reads a profile by these rows alone, so each keyword, value kind and default is fixed.
+TEST_F(ProfileEditor, GivesEachRowItsKeywordKindDefaultAndCallback) {
+  const struct {
+    int32_t id;
+    const wchar_t* keyword;
+    int32_t kind;
+    const wchar_t* by_default;
+    const char* callback;
+  } expected[] = {
+      {7050, L"Profile", 0, L"", nullptr},
+      {7051, L"ServerName", 1, L"", nullptr},
+      {7052, L"LogId", 1, L"", nullptr},
+      {7053, L"LogPass", 1, L"", nullptr},
+      {7054, L"Database", 1, L"", nullptr},
+      {7055, L"Release", 11, L"", "release"},
+      {7056, L"Lock", 1, L"1", "lock"},
+      {7057, L"AutoCommit", 5, L"False", nullptr},
+      {7058, L"CommitOnDisconnect", 14, L"Yes", nullptr},
+      {7059, L"Prompt", 3, L"0", nullptr},
+      {7060, L"DBMS", 6, L"", nullptr},
+      {7061, L"PWDialog", 13, L"0", nullptr},
+      {7100, L"Language", 11, L"", nullptr},
+      {7101, L"CharSet", 11, L"", nullptr},
+      {7102, L"Locale", 11, L"", nullptr},
+      {7103, L"UTF8", 13, L"0", nullptr},
+      {7300, L"Log", 13, L"1", nullptr},
+      {7301, L"SystemProcs", 13, L"1", nullptr},
+      {7302, L"ZNCatalogOwner", 11, L"dbo", nullptr},
+      {7303, L"TableCriteria", 11, L"", "criteria"},
+      {7304, L"TableCriteria", 8, L"", "criteria"},
+      {7305, L"TableCriteria", 10, L"", "criteria"},
+      {7306, L"TableCriteria", 10, L"", "criteria"},
+      {7307, L"TableCriteria", 10, L"", "criteria"},
+      {7308, L"ShowTempTables", 13, L"1", nullptr},
+      {7200, L"Async", 13, L"0", nullptr},
+      {7201, L"DBGetTime", 12, L"0", nullptr},
+      {7202, L"StaticBind", 19, L"1", nullptr},
+      {7203, L"UnicharBind", 19, L"0", nullptr},
+      {7204, L"DisableBind", 19, L"1", nullptr},
+      {7205, L"CursorUpdate", 13, L"0", "cursor update"},
+      {7206, L"Block", 12, L"", nullptr},
+      {7207, L"CursorType", 11, L"Cursor Non Scrollable", "cursor type"},
+      {7250, L"DelimitIdentifier", 14, L"No", nullptr},
+      {7251, L"DateTimeAllowed", 14, L"No", nullptr},
+      {7252, L"FormatArgsAsExp", 14, L"No", nullptr},
+      {7253, L"TrimSpaces", 22, L"1", nullptr},
+      {7254, L"DBTextLimit", 11, L"4000", nullptr},
+      {7255, L"OJSyntax", 11, L"ANSI", "join syntax"},
+      {7150, L"AppName", 11, L"", "application name"},
+      {7151, L"Host", 11, L"", nullptr},
+      {7152, L"PacketSize", 12, L"512", nullptr},
+      {7153, L"MaxConnect", 12, L"25", nullptr},
+      {7154, L"KeepAlive", 13, L"1", nullptr},
+      {7155, L"PWEncrypt", 14, L"Yes", nullptr},
+      {7156, L"SvrFailover", 14, L"No", nullptr},
+      {7350, L"Sec_Mechanism", 11, L"", nullptr},
+      {7351, L"Sec_Server_Principal", 11, L"", nullptr},
+      {7352, L"Sec_Sess_Timeout", 12, L"no_limit", "time limit"},
+      {7353, L"Sec_Cred_Timeout", 12, L"no_limit", "time limit"},
+      {7354, L"Sec_Mutual_Auth", 13, L"0", nullptr},
+      {7355, L"Sec_Network_Auth", 13, L"0", nullptr},
+      {7356, L"Sec_Delegation", 13, L"0", nullptr},
+      {7357, L"Sec_Channel_Bind", 13, L"0", nullptr},
+      {7358, L"Sec_Keytab_File", 11, L"", nullptr},
+      {7359, L"Sec_Confidential", 13, L"0", nullptr},
+      {7360, L"Sec_Data_Integrity", 13, L"0", nullptr},
+      {7361, L"Sec_Data_Origin", 13, L"0", nullptr},
+      {7362, L"Sec_Replay_Detection", 13, L"0", nullptr},
+      {7363, L"Sec_Seq_Detection", 13, L"0", nullptr},
+      {7400, L"DS_Provider", 11, L"", nullptr},
+      {7401, L"DS_DITBase", 11, L"", nullptr},
+      {7402, L"DS_Principal", 11, L"", nullptr},
+      {7403, L"DS_Password", 11, L"", nullptr},
+      {7404, L"DS_TimeLimit", 12, L"no_limit", "time limit"},
+      {7405, L"DS_Failover", 13, L"1", nullptr},
+      {7406, L"DS_Copy", 13, L"1", nullptr},
+      {7407, L"DS_Alias", 13, L"1", nullptr},
+  };
+
+  std::map<std::string, ProfileCallback> callbacks;
+  std::set<ProfileCallback> distinct;
+  const auto* next = std::begin(expected);
+  for (int page = connection; page <= directory; ++page) {
+    open(page);
+    for (int32_t index = 0; const ProfileControlRow& each : rows) {
+      ASSERT_NE(next, std::end(expected));
+      const auto& row = *next++;
+      SCOPED_TRACE(row.id);
+      EXPECT_EQ(each.ControlId, row.id);
+      EXPECT_STREQ(each.Keyword, row.keyword);
+      EXPECT_EQ(each.ValueKind, ProfileValueKind{row.kind});
+      EXPECT_STREQ(each.Default, row.by_default);
+      EXPECT_EQ(each.Changed, 0);
+      ASSERT_EQ(each.Callback != nullptr, row.callback != nullptr);
+      block.Index = index++;
+      if (!row.callback) continue;
+
+      // One callback for each kind of control, which answers nothing to what it does not serve.
+      const auto [known, added] = callbacks.try_emplace(row.callback, each.Callback);
+      EXPECT_EQ(known->second, each.Callback);
+      if (added) {
+        EXPECT_TRUE(distinct.insert(each.Callback).second);
+      }
+      EXPECT_EQ(each.Callback(describe_page, &block),
+                row.callback == std::string{"application name"} ? 1 : 0);
+    }
+  }
+  EXPECT_EQ(next, std::end(expected));
+  EXPECT_EQ(distinct.size(), 8u);
+
+  // Request 5 finds every keyword, in any case, on the first row that has it.
+  for (const auto* first = std::begin(expected); first != std::end(expected); ++first) {
+    if (first != std::begin(expected) && std::wstring_view{first[-1].keyword} == first->keyword) continue;
+    ProfileControlRow host_row{0, 0, {}, ProfileValueKind{-1}};
+    copy_text(host_row.Keyword, first->keyword);
+    CharUpperW(host_row.Keyword);
+    block.Rows = &host_row;
+    EXPECT_EQ(call(place_keyword, 0), -1) << first->id;
+    EXPECT_EQ(std::tie(host_row.ControlId, host_row.ValueKind),
+              std::tuple(first->id, ProfileValueKind{first->kind}));
+    EXPECT_EQ(host_row.Callback != nullptr, first->callback != nullptr) << first->id;
+  }
+}
+
 // The texts as the pages show them, without the marks of their mnemonics.
 std::wstring without_mnemonic(std::wstring text) {
   std::erase(text, L'&');
