@@ -1,3 +1,4 @@
+#include "host/dialog_request.h"
 #include "tests/admin/dialog_user.h"
 #include "tests/support/password_watch.h"
 
@@ -225,6 +226,32 @@ TEST_F(ExpiredPassword, DoesNotCostTheDateOrderWhenTheFirstQueryMeetsIt) {
 
   const ZnDateTime christmas{0, 124, 11, 25, ZnDateTime::no_time, 0, 0, {}};
   EXPECT_STREQ(request(DBI_DATETIME_LITERAL, {.arg2 = &christmas}).result.text(), L"'25-12-2024'");
+}
+
+TEST_F(ExpiredPassword, IsOfferedToThePainterWithoutBeingAsked) {
+  TavDialogRequest painter{};
+  block.CatalogUnavailable = true;
+  const struct {
+    DialogWork work;
+    testing::Matcher<Outcome> outcome;
+    size_t password_changes;
+  } cases[] = {
+      {[](DialogUser dialog) { enter_password(dialog, L"fresh"); }, Succeeded(), 1},
+      {[](DialogUser dialog) { dialog.click(IDCANCEL); }, Failed(4022, L"expired"), 0},
+  };
+  for (const auto& [work, outcome, password_changes] : cases) {
+    transaction.set(&TransactionBlock::LoginPassword, L"secret");
+    expect_dialog(*this, [&](DialogUser dialog) {
+      EXPECT_EQ(dialog.caption(), L"Password Has Expired");
+      work(dialog);
+    });
+    server.forget();
+    EXPECT_THAT(request(DBI_PAINTER_CONNECT, {.arg2 = &painter}), outcome);
+    EXPECT_THAT(server.statements(),
+                Contains("sp_password 'secret', 'fresh', 'tester'").Times(password_changes));
+    EXPECT_EQ(block.ConnectionHandle != nullptr, block.ReturnCode == 0);
+    request(DBI_DISCONNECT);
+  }
 }
 
 TEST_F(ExpiredPassword, FailsTheConnectWhenTheUserCancels) {
