@@ -176,5 +176,35 @@ TEST(AdministrationTemplates, HaveTheirIdsTextsStylesAndSizes) {
   }
 }
 
+// The host may open any exported dialog by itself. One that lacks its request, or the dialog that it belongs
+// to, ends at once with 0 and touches nothing.
+using AdministrationDialogs = Loaded;
+
+TEST_F(AdministrationDialogs, EndAtOnceWithoutWhatTheyWorkOn) {
+  const std::pair<int, const char*> dialogs[] = {
+      {1104, "Tav5_LoginProc"},          {1103, "Tav5_DatabaseProc"},          {1105, "Tav5_LoginBoxProc"},
+      {1106, "Tav5_NewLoginBoxProc"},    {1113, "Tav5_ChangePasswordBoxProc"}, {1108, "Tav7_GroupBoxProc"},
+      {1107, "Tav7_NewGroupBoxProc"},    {1109, "Tav7_UserBoxProc"},           {1110, "Tav7_NewUserBoxProc"},
+      {1114, "Tav7_ChangeGroupBoxProc"}, {1102, "Tav8_SecurityBoxProc"},       {1112, "Tav8_ColumnBoxProc"},
+      {1115, "Tav9_CommandBoxProc"},
+  };
+  for (const auto& [template_id, name] : dialogs) {
+    SCOPED_TRACE(name);
+    const auto procedure = find_export<std::remove_pointer_t<DLGPROC>>(driver.module(), name);
+    ASSERT_NE(procedure, nullptr);
+    EXPECT_EQ(DialogBoxParamW(driver.module(), MAKEINTRESOURCEW(template_id), nullptr, procedure, 0), 0);
+
+    // The painter's two also need its dialog request.
+    if (template_id != 1103 && template_id != 1104) continue;
+    block.Arg2 = nullptr;
+    const auto parameter = reinterpret_cast<LPARAM>(&block);
+    EXPECT_EQ(DialogBoxParamW(driver.module(), MAKEINTRESOURCEW(template_id), nullptr, procedure, parameter),
+              0);
+    EXPECT_THAT(block.MessageText, HasSubstr(L"dialog request"));
+    EXPECT_EQ(block.ReturnCode, rc::failure);
+  }
+  EXPECT_THAT(windows.boxes, IsEmpty());
+}
+
 }  // namespace
 }  // namespace tav
