@@ -419,9 +419,11 @@ TEST_F(ProfileEditor, ShowsAChoiceByItsTextAndStoresItsValue) {
 TEST_F(ProfileEditor, AnUpdatableCursorCannotScroll) {
   open(transaction_page);
   choose(7207, L"Cursor Scrollable SemiSensitive");
-  show_value(7205, L"1");
+  for (const auto& [stored_value, enabled] : {std::pair{L"1", false}, {L"0", true}, {L"1", false}}) {
+    show_value(7205, stored_value);
+    EXPECT_EQ(IsWindowEnabled(control(7207).window()) != FALSE, enabled) << stored_value;
+  }
   EXPECT_TRUE(control(7205).is_checked());
-  EXPECT_FALSE(IsWindowEnabled(control(7207).window()));
 
   // As a host may, this one stores the notified row at once, through the same block.
   std::vector<std::pair<int, int32_t>> codes_and_changed;
