@@ -17,6 +17,12 @@ class PainterConnect : public Loaded {
     asked.Login = L"proposed";
     asked.Password = L"guess";
     asked.Caption = L"Painter";
+    asked.Parent = parent;
+  }
+
+  void TearDown() override {
+    Loaded::TearDown();
+    DestroyWindow(parent);
   }
 
   Outcome run() {
@@ -48,6 +54,8 @@ class PainterConnect : public Loaded {
 
   bool is_closed() const { return !block.ConnectionHandle && !block.Connect; }
 
+  // Owns the dialogs and the boxes of the connect itself.
+  HWND parent = CreateWindowW(L"Static", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
   TavDialogRequest asked{};
 };
 
@@ -134,7 +142,9 @@ TEST_F(PainterConnect, LetsTheUserCorrectTheLoginAndKeepsWhatWasTyped) {
   TransactionBlock of_another_dbms{};
   asked.Previous = &of_another_dbms;
   const std::string longest(129, 'p');
+  HWND login_dialog = nullptr;
   expect_dialog(*this, [&](DialogUser login) {
+    login_dialog = login.window();
     login.click(IDOK);
     login.type(IDC_SERVER_NAME, L"ASE3");
     EXPECT_FALSE(login.is_enabled(IDOK));
@@ -150,6 +160,7 @@ TEST_F(PainterConnect, LetsTheUserCorrectTheLoginAndKeepsWhatWasTyped) {
   EXPECT_THAT(run(), Succeeded());
   EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"Invalid server name entered.", L"Painter"),
                                          error_box(L"Login failed.", L"Painter")));
+  EXPECT_THAT(windows.box_owners, ElementsAre(login_dialog, login_dialog));
   EXPECT_THAT(server.logins(),
               ElementsAre(_, testing::FieldsAre("ASE3", "ann", longest, "x',host='evil", "", _, _, _)));
 }
@@ -204,13 +215,17 @@ TEST_F(PainterConnect, FailsWithoutADatabaseUnlessTheServerIsAnOpenServer) {
 TEST_F(PainterConnect, OffersAnotherDatabaseWhenTheProfilesCannotBeUsed) {
   transaction.set(&TransactionBlock::DatabaseName, L"LOCKED");
   server.on_prefix("use LOCKED").fails(911, "unknown");
-  expect_dialog(*this, [](DialogUser dialog) {
+  HWND database_dialog = nullptr;
+  expect_dialog(*this, [&](DialogUser dialog) {
+    database_dialog = dialog.window();
+    EXPECT_EQ(GetWindow(database_dialog, GW_OWNER), parent);
     dialog.click(IDOK);
     dialog.click(IDCANCEL);
   });
   EXPECT_THAT(run(), Failed(rc::failure, L"no access"));
   EXPECT_THAT(windows.boxes,
               ElementsAre(error_box(L"unknown", L"Painter"), error_box(L"no access", L"Painter")));
+  EXPECT_THAT(windows.box_owners, ElementsAre(parent, database_dialog));
   EXPECT_TRUE(is_closed());
 
   expect_database_choice(L"shop");
@@ -223,15 +238,23 @@ TEST_F(PainterConnect, DoesWithoutACatalogThatCannotBeCreated) {
   server.on_prefix("create table").fails(10331, "denied");
   for (const wchar_t* database : {L"shop", L""}) {
     transaction.set(&TransactionBlock::DatabaseName, database);
-    if (!*database) expect_database_choice(L"shop");
+    HWND owner = parent;  // unless the database dialog asks for the catalog
+    if (!*database) {
+      expect_dialog(*this, [&](DialogUser dialog) {
+        owner = dialog.window();
+        dialog.double_click(IDC_DATABASE_CHOICES, L"shop");
+      });
+    }
     block.CatalogUnavailable = false;
     windows.boxes.clear();
+    windows.box_owners.clear();
 
     EXPECT_THAT(run(), AllOf(Succeeded(), Field(&Outcome::text, L"")));
     EXPECT_THAT(windows.boxes,
                 ElementsAre(error_box(L"denied", L"Extend ZN Catalog"),
                             error_box(L"Catalog tables could not be created and are not available for use.",
                                       L"Painter")));
+    EXPECT_THAT(windows.box_owners, ElementsAre(owner, owner));
     EXPECT_TRUE(block.CatalogUnavailable);
     EXPECT_THAT(steps(), Contains("procedures"));
     request(DBI_DISCONNECT);
