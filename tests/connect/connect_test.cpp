@@ -218,11 +218,24 @@ TEST_F(Connecting, TellsWhyThereIsNoConnection) {
       {{.detail = CS_HAFAILOVER}, client_message::injected, L"ct_con_props: injected failure"},
       {{.detail = CS_PASSWORD, .message = false}, 999, L""},
       {{.call = "ct_connect"}, client_message::injected, L"ct_connect: injected failure"},
+      {{.call = "ct_con_alloc"}, 999, resource_text(L"TAV_NO_CONTEXT")},
+      {{.detail = CS_USERNAME}, client_message::injected, L"ct_con_props: injected failure"},
+      {{.detail = CS_APPNAME, .message = false}, 999, L""},
+      {{.detail = CS_PACKETSIZE}, client_message::injected, L"ct_con_props: injected failure"},
+      {{.detail = CS_TEXTLIMIT}, client_message::injected, L"ct_con_props: injected failure"},
+      {{.detail = CS_HOSTNAME}, client_message::injected, L"ct_con_props: injected failure"},
+      {{.detail = CS_SEC_ENCRYPTION}, client_message::injected, L"ct_con_props: injected failure"},
+      {{.call = "cs_loc_alloc"}, 999, L""},
+      {{.detail = CS_LOC_PROP}, client_message::injected, L"ct_con_props: injected failure"},
+      // What the library says about its context concerns no connection.
+      {{.call = "ct_config", .detail = CS_MAX_CONNECT}, 999, L""},
   };
   for (const auto& [fault, code, text] : cases) {
+    SCOPED_TRACE(fault.call + " " + std::to_string(fault.detail.value_or(0)));
     client.fail(fault);
     EXPECT_THAT(transaction.connect(full_dbparm), Failed(code, text));
     expect_nothing_left();
+    EXPECT_THAT(server.logins(), IsEmpty());
   }
   server.refuse_logins();
   EXPECT_THAT(transaction.connect(), Failed(4002, L"Login failed."));
