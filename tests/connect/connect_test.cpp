@@ -167,7 +167,7 @@ TEST_F(Connecting, UnwrapsATransformedPasswordOnlyBetweenItsMarkers) {
   EXPECT_EQ(GetModuleHandleW(L"znsysfunc.dll"), nullptr);
 }
 
-TEST_F(Connecting, SendsNoPasswordWithNetworkAuthentication) {
+TEST_F(Connecting, SendsNoPasswordWithNetworkAuthenticationOrWithoutOne) {
   transaction.set_dbms(L"TRACE TAV");
   ASSERT_THAT(transaction.connect(L"Sec_Network_Auth=1"), Succeeded());
   EXPECT_THAT(client.properties(),
@@ -178,6 +178,11 @@ TEST_F(Connecting, SendsNoPasswordWithNetworkAuthentication) {
                     Contains(L"Network Authentication Requested: CS_SEC_ENCRYPTION unnecessary.")));
   connect(L"Sec_Network_Auth=0");
   EXPECT_EQ(last_login().password, "secret");
+
+  transaction.clear(&TransactionBlock::LoginPassword);
+  request(DBI_DISCONNECT);
+  ASSERT_THAT(transaction.connect(), Succeeded());
+  EXPECT_THAT(client.properties(), Not(Contains(Field(&Setting::id, CS_PASSWORD))));
 }
 
 TEST_F(Connecting, LeavesNoPasswordInFreedMemoryOrInTheTrace) {
@@ -261,6 +266,32 @@ TEST_F(Connecting, KeepsTheFirstFailureOfTheSessionsSetUpAndTheConnection) {
   EXPECT_THAT(transaction.connect(full_dbparm), Failed(102, L"first"));
   EXPECT_THAT(server.statements(), Contains("set stringsize 16384 "));
   EXPECT_THAT(request(DBI_COMMIT), Succeeded());
+}
+
+TEST_F(Connecting, KeepsTheConnectionAndTheRestOfTheSessionWhenAStatementOfItFails) {
+  const struct {
+    std::string statement;
+    std::vector<std::string> rest;
+  } cases[] = {
+      {"set quoted_identifier on ", {"select @@version", "set stringsize 16384 ", "sp_server_info 1"}},
+      {"sp_configure 'default character set id'", {"select @@version", "sp_server_info 1"}},
+      {"select @@version", {"sp_server_info 1"}},
+      {"set stringsize 16384 ", {"sp_server_info 1"}},
+      {"sp_server_info 1", {}},
+  };
+  for (const auto& [statement, rest] : cases) {
+    SCOPED_TRACE(statement);
+    request(DBI_DISCONNECT);
+    server.forget();
+    server.on(statement).fails(2812, statement).once();
+    EXPECT_THAT(transaction.connect(full_dbparm),
+                Failed(2812, std::wstring(statement.begin(), statement.end())));
+    EXPECT_NE(block.ConnectionHandle, nullptr);
+    std::vector<std::string> sent = server.statements();
+    sent.erase(sent.begin(), std::ranges::find(sent, statement) + 1);
+    EXPECT_THAT(sent, testing::IsSupersetOf(rest));
+    EXPECT_THAT(request(DBI_COMMIT), Succeeded());
+  }
 }
 
 TEST_F(Connecting, GivesAMessageFromTheLoginUnlessALaterStatementSucceeds) {
@@ -367,6 +398,17 @@ TEST_F(ConnectingForThePainter, ShowsWarningsAndPassesOverAMissingConversion) {
   EXPECT_THAT(windows.boxes, ElementsAre(Field(&ShownBox::text, L"Noted.")));
   EXPECT_THAT(request(DBI_TYPE_COUNT), Answered(49));
   EXPECT_THAT(request(DBI_SHOW_TEMP_TABLES), Answered(1));
+}
+
+// The painter shows the message, and closes the connection itself.
+TEST_F(ConnectingForThePainter, SetsUpNoSessionAfterAnotherMessageOfTheDateOrder) {
+  server.on("select @@langid").fails(208, "not now");
+  block.QuotedIdentOff = 1;
+  EXPECT_THAT(connect_painter(L"UTF8=1,DelimitIdentifier=1,KeepAlive=0"), Failed(208, L"not now"));
+  EXPECT_THAT(server.statements(), Each(testing::AnyOf("select @@langid", StartsWith("select dateformat"))));
+  EXPECT_THAT(client.properties(), Not(Contains(Field(&Setting::id, CS_CON_KEEPALIVE))));
+  EXPECT_EQ(block.QuotedIdentOff, 1);
+  expect_nothing_left();
 }
 
 TEST_F(ConnectingForThePainter, NeedsAServerThatCanSpeakUtf8) {
