@@ -346,6 +346,13 @@ TEST_F(Connecting, DisconnectsWithRowsAndAMessagePending) {
   EXPECT_THAT(request(DBI_DISCONNECT), Succeeded());
 }
 
+TEST_F(Connecting, ReportsAConnectionThatCouldNotBeDroppedAtOnce) {
+  connect();
+  client.fail({.call = "ct_con_drop"});
+  EXPECT_THAT(request(DBI_DISCONNECT), Failed(client_message::injected, L"ct_con_drop: injected failure"));
+  expect_nothing_left();
+}
+
 TEST_F(Connecting, KeepsTheMessagesOfFourThreadsApart) {
   server.on_prefix("delete ").computes([](const standin::Command& command, ScriptedAnswer& answer) {
     answer.fails(std::stoi(command.text.substr(7)), command.text);

@@ -99,6 +99,24 @@ TEST_F(Services, NoteWhatIsUnsupportedAndSetItAllTheSameButForThePassword) {
                           StartsWith(L"Security Connection Properties")));
 }
 
+TEST_F(Services, TakeTheLibrarysMessageForANoteWithTheTraceOnOrOff) {
+  for (const bool tracing : {true, false}) {
+    SCOPED_TRACE(tracing);
+    transaction.set_dbms(tracing ? L"TRACE TAV" : L"TAV");
+    client.fail({.detail = CS_SEC_DELEGATION, .action = CS_SUPPORTED});
+    EXPECT_THAT(connect_with(L"Sec_Delegation=1"), Succeeded());
+    EXPECT_THAT(service_properties(), ElementsAre(Setting{CS_SEC_DELEGATION, CS_TRUE}));
+    if (tracing) {
+      EXPECT_THAT(host().trace, ElementsAre(StartsWith(L"CLI"), L"ct_con_props: injected failure",
+                                            L"Security Connection Properties following ct_connect()",
+                                            L"CS_SEC_MECHANISM: ", L"CS_SEC_DELEGATION = CS_TRUE"));
+    } else {
+      EXPECT_THAT(host().trace, IsEmpty());
+    }
+    EXPECT_THAT(request(DBI_COMMIT), Succeeded());
+  }
+}
+
 TEST_F(Services, GoOnWithoutARefusedDirectoryPassword) {
   client.fail({.detail = CS_DS_PASSWORD, .action = CS_SET, .message = false});
   EXPECT_THAT(connect_with(L"DS_Password=pw"), Succeeded());
