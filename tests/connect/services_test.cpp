@@ -147,6 +147,39 @@ TEST_F(Services, TraceWhatIsInEffectAndNoteHarmlessDifferences) {
                    L"CS_DS_COPY: CS_FALSE", L"CS_DS_TIMELIMIT:  0"}));
 }
 
+TEST_F(Services, CompareEachKindOfValueThatIsInEffect) {
+  const struct {
+    const wchar_t* dbparm;
+    CS_INT property;
+    std::optional<Value> read_back;
+    const wchar_t* line;
+  } cases[] = {
+      {L"Sec_Cred_Timeout=no_limit", CS_SEC_CREDTIMEOUT, {}, L"CS_SEC_CREDTIMEOUT = -9999"},
+      {L"Sec_Cred_Timeout=5", CS_SEC_CREDTIMEOUT, 7,
+       L"CS_SEC_CREDTIMEOUT =  7.  CS_GET value != dbparm value."},
+      {L"Sec_Keytab_File=keys", CS_SEC_KEYTAB, "KEYS", L"CS_SEC_KEYTAB = KEYS"},
+      {L"Sec_Keytab_File=keys", CS_SEC_KEYTAB, "other",
+       L"CS_SEC_KEYTAB = other.  CS_GET value != dbparm value."},
+      {L"Sec_Data_Integrity=0", CS_SEC_INTEGRITY, CS_FALSE, L"CS_SEC_INTEGRITY = CS_FALSE"},
+      {L"Sec_Mechanism=Kerberos", CS_SEC_MECHANISM, "kerberos", L"CS_SEC_MECHANISM: kerberos"},
+      {L"DS_TimeLimit=30", CS_DS_TIMELIMIT, {}, L"CS_DS_TIMELIMIT: 30"},
+      {L"DS_TimeLimit=30", CS_DS_TIMELIMIT, 10, L"CS_DS_TIMELIMIT = 10.  CS_GET value != dbparm value."},
+      // The directory refuses nothing.
+      {L"DS_Provider=ldap,DS_Failover=1", CS_DS_FAILOVER, CS_FALSE,
+       L"CS_DS_FAILOVER = CS_FALSE.  CS_GET value != dbparm value."},
+  };
+  for (const auto& [dbparm, property, read_back, line] : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring{dbparm}));
+    if (read_back) client.set_read_back(property, *read_back);
+    ASSERT_THAT(connect_with(dbparm), Succeeded());
+    ASSERT_THAT(host().trace, Not(IsEmpty()));
+    EXPECT_EQ(host().trace.back(), line);
+    EXPECT_EQ(std::ranges::count_if(
+                  host().trace, [](const std::wstring& each) { return each.ends_with(L"dbparm value."); }),
+              std::wstring_view{line}.ends_with(L"dbparm value."));
+  }
+}
+
 TEST_F(Services, LeaveNoMessageOfAFailedReadBehind) {
   client.fail({.detail = CS_SEC_MECHANISM, .action = CS_GET, .lasting = true});
   client.fail({.detail = CS_DS_PROVIDER, .action = CS_GET, .lasting = true});
