@@ -1,5 +1,6 @@
 #include <map>
 
+#include "command/connect_info.h"
 #include "tests/support/fixture.h"
 
 namespace tav {
@@ -95,6 +96,37 @@ TEST_F(Entry, AnswersFromTheConnectionsSettingsOrTheirDefaults) {
   EXPECT_STREQ(request(DBI_CATALOG_OWNER).result.text(), L"keeper");
 }
 
+TEST_F(Entry, AnswersQuery348OnlyForANewEnoughLibraryAndServer) {
+  const struct {
+    const char* version;
+    const wchar_t* dbparm;
+    int answer;
+  } cases[] = {{"12.5.2", L"Release='12.5.1'", 1},
+               {"12.5.1", L"Release='15'", 0},
+               {"15.7", L"Release='12.5'", 0},
+               {"15.7", L"Release='15'", 1}};
+  for (const auto& [version, dbparm, answer] : cases) {
+    server.set_version(version);
+    connect(dbparm);
+    EXPECT_THAT(request(DBI_QUERY_348), Answered(answer)) << version << " " << std::wstring{dbparm};
+  }
+}
+
+TEST_F(Entry, SkipsARollbackWhileAFurtherResultSetIsReady) {
+  connect();
+  server.on("select").returns(Rows{}).returns({{2}});
+  ASSERT_THAT(request(DBI_EXECUTE, {.sql = L"select", .arg1 = 1}), Succeeded());
+  request(DBI_RT_FETCH_NEXT);
+  ASSERT_TRUE(block.Connect->NextResultReady);
+  EXPECT_THAT(request(DBI_ROLLBACK), Succeeded());
+  EXPECT_THAT(sent(), ElementsAre("select"));
+
+  ASSERT_THAT(request(DBI_NEXT_RESULT_SET), Succeeded());
+  ASSERT_THAT(request(DBI_CANCEL), Succeeded());
+  EXPECT_THAT(request(DBI_ROLLBACK), Succeeded());
+  EXPECT_THAT(sent(), ElementsAre("rollback tran"));
+}
+
 TEST_F(Entry, AnswersFromTheBlockAndFromItsOwnLists) {
   EXPECT_THAT(request(DBI_ECHO_ARG, {.arg2 = 1234}), Answered(1234));
   EXPECT_THAT(request(DBI_IS_NO_BEGIN_TRAN_ERROR, {.arg5 = 3903}), Answered(1));
@@ -106,8 +138,19 @@ TEST_F(Entry, AnswersFromTheBlockAndFromItsOwnLists) {
     EXPECT_THAT(request(code), Answered(1));
   }
 
-  EXPECT_THAT(texts_in(request(DBI_AGGREGATE_FUNCTIONS).result), AllOf(SizeIs(6), Contains(L"count(*)")));
-  EXPECT_THAT(texts_in(request(DBI_SCALAR_FUNCTIONS).result), AllOf(SizeIs(50), Contains(L"inttohex( )")));
+  EXPECT_THAT(texts_in(request(DBI_AGGREGATE_FUNCTIONS).result),
+              ElementsAre(L"avg( )", L"max( )", L"min( )", L"sum( )", L"count(*)", L"count( )"));
+  // The host offers them in this order.
+  EXPECT_THAT(
+      texts_in(request(DBI_SCALAR_FUNCTIONS).result),
+      ElementsAre(L"ascii( )", L"char( )", L"charindex( )", L"char_length( )", L"difference( )", L"lower( )",
+                  L"ltrim( )", L"replicate( )", L"right( )", L"reverse( )", L"rtrim( )", L"soundex( )",
+                  L"space( )", L"str( )", L"stuff( )", L"substring( )", L"upper( )", L"dateadd( )",
+                  L"datediff( )", L"datename( )", L"datepart( )", L"getdate( )", L"patindex( )",
+                  L"textptr( )", L"textvalid( )", L"abs( )", L"acos( )", L"asin( )", L"atan( )", L"atn2( )",
+                  L"ceiling( )", L"cos( )", L"cot( )", L"degrees( )", L"exp( )", L"floor( )", L"log( )",
+                  L"log10( )", L"pi( )", L"power( )", L"radians( )", L"rand( )", L"round( )", L"sign( )",
+                  L"sin( )", L"sqrt( )", L"tan( )", L"convert( )", L"hextoint( )", L"inttohex( )"));
   EXPECT_THAT(texts_in(request(DBI_COMPUTE_KEYWORD).result), ElementsAre(L"compute"));
   EXPECT_THAT(texts_in(request(DBI_HOLDLOCK_KEYWORD).result), ElementsAre(L"holdlock"));
 
