@@ -24,6 +24,20 @@ TEST_F(Reporting, PassesOverNoticesPlanLinesAndLoginWarnings) {
   EXPECT_THAT(request(DBI_COMMIT), Failed(2007, L"warning"));
 }
 
+TEST_F(Reporting, NeverReportsThirteenServerNotices) {
+  constexpr CS_INT ignored[] = {880, 1918, 2401, 2408, 2409, 2411, 3604, 5704, 5701, 5703, 11217, 1708, 1771};
+  for (const CS_INT number : ignored) {
+    server.on("commit tran").says({{number, 16, "notice"}}).once();
+    EXPECT_THAT(request(DBI_COMMIT), AllOf(Succeeded(), Field(&Outcome::text, L""))) << number;
+  }
+  // Their neighbours, and the numbers that just miss the plan lines, are reported.
+  for (const CS_INT number : {879, 1919, 5702, 11216, 6200, 6300}) {
+    server.on("commit tran").says({{number, 16, "reported"}}).once();
+    EXPECT_THAT(request(DBI_COMMIT), Failed(number, L"reported")) << number;
+  }
+  EXPECT_THAT(request(DBI_COMMIT), Succeeded()) << "nothing was left in the queue";
+}
+
 TEST_F(Reporting, WidensTheTextFromTheConnectionsEncodingAndCutsIt) {
   connect(L"Release='15',UTF8=1");
   server.on("commit tran").fails(208, L"表 not found").once();
@@ -61,9 +75,16 @@ TEST_F(Reporting, WhatAProcedurePrintsBecomesTheTextOrABox) {
               AllOf(Succeeded(), Field(&Outcome::text, L"p  Line 12.  hello")));
   EXPECT_THAT(windows.boxes, IsEmpty());
 
+  const std::wstring long_text(1100, L'x');
+  server.on("long").prints(long_text, "p", 12);
+  EXPECT_THAT(request(DBI_EXECUTE, {.sql = L"long"}),
+              AllOf(Succeeded(), Field(&Outcome::text, (L"p  Line 12.  " + long_text).substr(0, 1023))));
+
   connect(L"DisplayPrintMsgs=1");
+  transaction.set_dbms(L"TRACE TAV");
   EXPECT_THAT(request(DBI_EXECUTE, {.sql = L"p"}), AllOf(Succeeded(), Field(&Outcome::text, L"")));
   EXPECT_THAT(windows.boxes, ElementsAre(ShownBox{L"hello", L"p", MB_ICONINFORMATION | MB_TASKMODAL}));
+  EXPECT_THAT(host().trace, Contains(L"p  Line 12.  hello"));
 }
 
 TEST_F(Reporting, TracesEveryMessageWithoutDisturbingTheBlock) {
