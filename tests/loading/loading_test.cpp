@@ -161,17 +161,27 @@ TEST_F(SignatureCheck, IsMadeOnlyOnDemandAndOnlyInTheFolderOfTheVm) {
 
 // CTest runs this one again under each of the other locales.
 TEST_F(SignatureCheck, TellsTheUserInTheirLanguage) {
+  const struct {
+    std::string_view language;
+    std::wstring_view caption, after_the_path;
+  } notices[] = {
+      {"zh", L"错误", L".dll。此 DLL"},       {"da", L"Fejl", L".dll. Denne DLL"},
+      {"de", L"Fehler", L".dll. Diese DLL"},  {"es", L"Error", L".dll. Esta DLL"},
+      {"fr", L"Erreur", L".dll. Cette DLL"},  {"it", L"Errore", L".dll. Questa DLL"},
+      {"ja", L"Error", L".dll.This DLL"},     {"nl", L"Fout", L".dll. Deze DLL"},
+      {"nb", L"Feil", L".dll. Denne DLL-en"}, {"sv", L"Fel", L".dll. Denna DLL"},
+      {"", L"Error", L".dll. This DLL"},
+  };
   const char* locale = std::getenv("LC_ALL");
   const std::string language = std::string{locale ? locale : ""}.substr(0, 2);
+  const auto* expected = std::ranges::find_if(
+      notices, [&](const auto& notice) { return notice.language == language || notice.language.empty(); });
   install(L"bin\\znresource.dll", L"znresource.dll");
   ASSERT_FALSE(gets_texts());
 
   const ShownBox& box = windows.boxes.front();
-  const wchar_t* after_the_path = language == "de"   ? L".dll. Diese DLL"
-                                  : language == "ja" ? L".dll.This DLL"
-                                                     : L".dll. This DLL";
-  EXPECT_EQ(box.caption, language == "de" ? L"Fehler" : L"Error");
-  EXPECT_NE(box.text.find(after_the_path), box.text.npos);
+  EXPECT_EQ(box.caption, expected->caption) << language;
+  EXPECT_NE(box.text.find(expected->after_the_path), box.text.npos) << language;
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ add_driver(zntav_with_signer "0123456789012345678901234567890123456789;${thumbpr
 set_target_properties(zntav_with_signer PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${material})
 add_dependencies(loading_tests libct zntav_with_signer)
 
-foreach(locale de_DE ja_JP)
+foreach(locale zh_CN da_DK de_DE es_ES fr_FR it_IT ja_JP nl_NL nb_NO sv_SE)
   add_test(NAME loading_${locale} COMMAND loading_tests --gtest_brief=1 --gtest_filter=*InTheirLanguage)
   set_tests_properties(loading_${locale} PROPERTIES ENVIRONMENT LC_ALL=${locale}.UTF-8)
 endforeach()
