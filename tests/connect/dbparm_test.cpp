@@ -63,6 +63,17 @@ TEST_F(DBParm, EachSwitchTurnsItsOwnFieldFromItsDefault) {
   }
 }
 
+TEST_F(DBParm, AnEmptyStringLeavesTheDefaults) {
+  const ConnectInfo& info = record_for(L"");
+  EXPECT_EQ(std::tie(info.Block, info.CursorType, info.DBGetTime, info.DBTextLimit, info.PacketSize,
+                     info.MaxConnect),
+            std::make_tuple(100, CS_READ_ONLY, 0, 0, 0, 0));
+  EXPECT_EQ(info.ReleaseLevel, Release::v11);
+  EXPECT_EQ(info.CatalogOwner, L"dbo");
+  EXPECT_FALSE(info.AppName || info.Host || info.Language || info.CharSet || info.Locale);
+  EXPECT_FALSE(info.HasTableCriteria || info.SecRequested || info.DirRequested);
+}
+
 TEST_F(DBParm, ReadsNumbersAndChoices) {
   using Info = ConnectInfo;
   const struct {
@@ -97,6 +108,8 @@ TEST_F(DBParm, KnowsTheReleasesExactly) {
 TEST_F(DBParm, KeepsUtf8AndTheCharacterSetInStep) {
   EXPECT_EQ(record_for(L"UTF8=1,CharSet=cp850").CharSet, L"UTF8");
   EXPECT_TRUE(record_for(L"UTF8=0,CharSet=utf8").UTF8);
+  EXPECT_EQ(record_for(L"UTF8=1").CharSet, L"UTF8");
+  EXPECT_EQ(record_for(L"UTF8=1,CharSet=utf8").CharSet, L"utf8");
   EXPECT_FALSE(record_for(L"CharSet=cp850,Locale=fr").UTF8);
   EXPECT_EQ(server.logins().back().charset, "cp850");
 }
@@ -132,6 +145,16 @@ TEST_F(DBParm, ChangesOnlyRunTimeKeywordsLater) {
   EXPECT_THAT(client.calls(), IsEmpty());
 }
 
+TEST_F(DBParm, KeepsTheOuterJoinSyntaxForAnEmptyValue) {
+  connect(L"Release='15',OJSyntax='ZN'");
+  const std::pair<const wchar_t*, bool> changes[] = {
+      {L"OJSyntax=''", true}, {L"OJSyntax='ANSI'", false}, {L"OJSyntax=''", false}, {L"OJSyntax='zn'", true}};
+  for (const auto& [dbparm, own_syntax] : changes) {
+    change(dbparm);
+    EXPECT_EQ(block.Connect->OJSyntax, own_syntax) << dbparm;
+  }
+}
+
 TEST_F(DBParm, MakesTheOpenConnectionFollowAChange) {
   connect();
   change(L"DelimitIdentifier=1,KeepAlive=0");
@@ -147,6 +170,11 @@ TEST_F(DBParm, MakesTheOpenConnectionFollowAChange) {
 }
 
 TEST_F(DBParm, DoesWithoutKeepAliveWhereTheLibraryLacksIt) {
+  // Before release 11 the library is not even asked.
+  connect(L"Release='10.X'");
+  EXPECT_THAT(change(L"KeepAlive=0"), Succeeded());
+  EXPECT_THAT(client.calls(), IsEmpty());
+
   connect();
   client.fail({.detail = CS_CON_KEEPALIVE, .action = CS_SUPPORTED});
   EXPECT_THAT(change(L"KeepAlive=0"), Succeeded());
