@@ -75,6 +75,10 @@ TEST_F(Reporting, WhatAProcedurePrintsBecomesTheTextOrABox) {
               AllOf(Succeeded(), Field(&Outcome::text, L"p  Line 12.  hello")));
   EXPECT_THAT(windows.boxes, IsEmpty());
 
+  // Outside a procedure, what a batch prints is a message like any other, numbered 0.
+  server.on("print").says({{0, 10, "plain"}});
+  EXPECT_THAT(request(DBI_EXECUTE, {.sql = L"print"}), AllOf(Succeeded(), Field(&Outcome::text, L"plain")));
+
   const std::wstring long_text(1100, L'x');
   server.on("long").prints(long_text, "p", 12);
   EXPECT_THAT(request(DBI_EXECUTE, {.sql = L"long"}),
