@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <random>
+#include <regex>
 
 #include "tests/exec/select_list.h"
 
@@ -218,8 +219,18 @@ TEST_F(Blob, IsTracedOnRequest) {
   store(column::image("c"), Bytes{1, 2, 3});
   read();
   write({1, 2});
-  EXPECT_THAT(host().trace, ElementsAre(StartsWith(L"ReadBlob c. Size: 3   ReadTicks: "),
-                                        StartsWith(L"WriteBlob c. Length: 2  Ticks: ")));
+  store(column::text("c"), "\xe9t\xe9");
+  read();
+  store(column::varbinary("c"), Bytes{4, 5});
+  read();
+  const auto line_like = [](const wchar_t* pattern) {
+    return testing::Truly(
+        [pattern](const std::wstring& line) { return std::regex_match(line, std::wregex{pattern}); });
+  };
+  EXPECT_THAT(host().trace,
+              ElementsAre(line_like(L"ReadBlob c\\. Size: 3   ReadTicks: \\d+  Read&Connect: \\d+"),
+                          line_like(L"WriteBlob c\\. Length: 2  Ticks: \\d+ "),
+                          StartsWith(L"ReadBlob c. Size: 3   "), StartsWith(L"ReadBlob c. Size: 2   ")));
 }
 
 class BlobBesideRows : public Blob {
@@ -252,6 +263,18 @@ TEST_F(BlobBesideRows, IsReadByTheHostsSecondBlock) {
   EXPECT_THAT(read(), Failed(208, L"no table"));
   EXPECT_EQ(read_value(), Bytes{9});
   EXPECT_EQ(host().second_transactions.created, 0);
+}
+
+TEST_F(Blob, LeavesAConnectionThatIsSharedToItsCursor) {
+  store(column::image("c"), Bytes{9});
+  server.on("select a from u").returns({{1}, {2}});
+  TestTransaction sharer{driver.entry()};
+  ASSERT_THAT(sharer.share_connection(block), Succeeded());
+  ASSERT_THAT(sharer.request(DBI_EXECUTE_IMMEDIATE, {.sql = L"select a from u"}), Succeeded());
+
+  EXPECT_EQ(read_value(), Bytes{9});
+  EXPECT_EQ(host().second_transactions.created, 1);
+  EXPECT_THAT(SelectList{sharer}.rows(), ElementsAre(L"1", L"2"));
 }
 
 TEST_F(BlobBesideRows, FailsWithTheSecondConnect) {
