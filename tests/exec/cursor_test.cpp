@@ -73,6 +73,62 @@ TEST_F(SharedCursor, TakesParametersAndLeavesTheConnectionFree) {
   EXPECT_EQ(server.last_command().kind, Kind::cursor_close);
 }
 
+TEST_F(SharedCursor, DeclaresEachParameterWithTheTypeOfItsValue) {
+  using enum ZnHostType;
+  Variable money = Variable::decimal(L"12.5", 10, 2);
+  money.type = Money;
+  const std::vector<Variable> variables = {
+      Variable::of(Double, 1.5),
+      money,
+      Variable::of(Long, 1),
+      Variable::of(UnsignedInt, 1u),
+      Variable::of(Bit, int16_t{1}),
+      Variable::of(UnsignedSmallInt, uint16_t{1}),
+      Variable::of(TinyInt, uint8_t{1}),
+      {LongBinary, "\1"},
+      Variable::of(Real, 1.5f),
+      Variable::of(BigInt, int64_t{1}),
+      Variable::of(UnsignedBigInt, uint64_t{1}),
+      Variable::moment(Date, 2024, 2, 5),
+      Variable::text(L"x", LongText),
+  };
+  const struct {
+    const char* version;
+    const wchar_t* dbparm;
+    std::vector<CS_INT> datatypes;
+  } cases[] = {
+      {"15.7",
+       L"Release='15'",
+       {CS_FLOAT_TYPE, CS_DECIMAL_TYPE, CS_INT_TYPE, CS_UINT_TYPE, CS_SMALLINT_TYPE, CS_USMALLINT_TYPE,
+        CS_TINYINT_TYPE, CS_BINARY_TYPE, CS_REAL_TYPE, CS_BIGINT_TYPE, CS_UBIGINT_TYPE, CS_CHAR_TYPE,
+        CS_CHAR_TYPE}},
+      {"12.5.4",
+       L"Release='15'",
+       {CS_FLOAT_TYPE, CS_DECIMAL_TYPE, CS_INT_TYPE, CS_INT_TYPE, CS_SMALLINT_TYPE, CS_SMALLINT_TYPE,
+        CS_TINYINT_TYPE, CS_BINARY_TYPE, CS_REAL_TYPE, CS_BIGINT_TYPE, CS_BIGINT_TYPE, CS_CHAR_TYPE,
+        CS_CHAR_TYPE}},
+      {"15.7",
+       L"Release='15',UnicharBind=1",
+       {CS_FLOAT_TYPE, CS_DECIMAL_TYPE, CS_INT_TYPE, CS_UINT_TYPE, CS_SMALLINT_TYPE, CS_USMALLINT_TYPE,
+        CS_TINYINT_TYPE, CS_BINARY_TYPE, CS_REAL_TYPE, CS_BIGINT_TYPE, CS_UBIGINT_TYPE, CS_UNICHAR_TYPE,
+        CS_UNICHAR_TYPE}},
+  };
+  for (const auto& [version, dbparm, datatypes] : cases) {
+    SCOPED_TRACE(testing::PrintToString(dbparm) + version);
+    server.set_version(version);
+    share(dbparm);
+    ASSERT_THAT(run(L"select a from t", variables), Succeeded());
+    const std::vector<Parameter> declared = server.last_command().cursor.declared_parameters;
+    std::vector<CS_INT> declared_types;
+    for (const Parameter& parameter : declared) declared_types.push_back(parameter.datatype);
+    EXPECT_EQ(declared_types, datatypes);
+    EXPECT_EQ(declared.back().name, "@Parm13");
+    EXPECT_THAT(declared[1], AllOf(Field(&Parameter::precision, 10), Field(&Parameter::scale, 2)));
+    EXPECT_THAT(server.last_command().parameter_values(), SizeIs(variables.size()));
+    EXPECT_THAT(sharer->request(DBI_CANCEL), Succeeded());
+  }
+}
+
 TEST_F(SharedCursor, Scrolls) {
   share(L"Release='15',CursorType='ScrollInsensitive'");
   ASSERT_THAT(run(L"select a from t"), Succeeded());
