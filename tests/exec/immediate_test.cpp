@@ -36,6 +36,28 @@ TEST_F(Immediate, OnlySelectsAndCallsKeepTheirRows) {
   }
 }
 
+TEST_F(Immediate, ABlankTextIsSentEmpty) {
+  EXPECT_THAT(run(L" \t\r\n"), Succeeded());
+  EXPECT_THAT(server.statements(), ElementsAre(""));
+  EXPECT_EQ(live_commands(), 0u);
+}
+
+TEST_F(Immediate, KeepsOnlyTheResultsThatItsStatementCanHandOver) {
+  server.on("select sum").result(CS_COMPUTE_RESULT, {column::integer("")}, {{4}});
+  server.on("select out").outputs({5}).returns({{6}});
+  server.on("insert u").affects(1).result(CS_MSG_RESULT).affects(1);
+  const std::tuple<const wchar_t*, testing::Matcher<Outcome>, std::vector<std::wstring>> cases[] = {
+      {L"select sum", Succeeded(), {L"4"}},
+      {L"select out", Succeeded(), {L"6"}},
+      {L"insert u", Failed(999), {}},
+  };
+  for (const auto& [sql, outcome, rows] : cases) {
+    EXPECT_THAT(run(sql), outcome) << sql;
+    EXPECT_EQ(SelectList{transaction}.rows(), rows) << sql;
+    EXPECT_EQ(live_commands(), 0u);
+  }
+}
+
 TEST_F(Immediate, AFailureLeavesNothingPending) {
   server.on("select 1").says({{3621, 10, "first result"}}).returns({{1}});
   server.on("insert").affects(1).fails(2601, "later result").affects(1);
