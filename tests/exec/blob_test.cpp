@@ -169,11 +169,13 @@ TEST_F(Blob, GivingANullValueItsTextPointerNeverWipesOtherRows) {
 TEST_F(Blob, AShortBinaryValueGoesInAnUpdate) {
   server.on_prefix("select").returns({column::varbinary("c")}, {{Bytes{0, 0xab}}});
   EXPECT_EQ(read_value(), (Bytes{0, 0xab}));
+  EXPECT_TRUE(pool_owns(block.Pool, block.Result.as<void>())) << "a binary value is the block's";
   EXPECT_THAT(write({0x0f, 0xa0}, L"from dbo.\"a b\" where k = 1", L"dbo.a b", L"c; drop"), Succeeded());
   EXPECT_EQ(server.last_command().text, "update dbo.\"a b\" set \"c; drop\" = 0x0fa0  where k = 1");
   EXPECT_THAT(request(DBI_ROWS_AFFECTED), Answered(1));
 
   EXPECT_THAT(write(Bytes(255)), Succeeded());
+  EXPECT_EQ(server.last_command().text, "update t set c = 0x" + std::string(510, '0') + "  where k = 1");
   EXPECT_THAT(write(Bytes(256)), Failed(999, resource_text(L"ID_TAV_BAD_BINARY_LENGTH")));
 }
 
