@@ -204,9 +204,10 @@ Measures read_with(TransactionBlock& block, TransactionBlock& reader) {
   return {read.size(), GetTickCount() - start};
 }
 
+// Another block on the same connection may have rows pending at any time, whichever of the two is its owner.
 Measures read_with_free_connection(TransactionBlock& block) {
   const ConnectInfo& info = *block.Connect;
-  if (!info.Command && info.ShareCount <= 0) return read_with(block, block);
+  if (!info.Command && info.ShareCount <= 0 && !info.SharedConnection) return read_with(block, block);
   if (block.BlobBlock) return read_with(block, *block.BlobBlock);
   const SecondTransaction second = open_second_transaction(block);
   return second ? read_with(block, *second) : Measures{};

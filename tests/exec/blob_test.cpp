@@ -279,6 +279,16 @@ TEST_F(Blob, LeavesAConnectionThatIsSharedToItsCursor) {
   EXPECT_THAT(SelectList{sharer}.rows(), ElementsAre(L"1", L"2"));
 }
 
+TEST_F(BlobBesideRows, IsReadForABlockThatSharesTheConnection) {
+  TestTransaction sharer{driver.entry()};
+  ASSERT_THAT(sharer.share_connection(block), Succeeded());
+  const Outcome outcome =
+      sharer.request(DBI_READ_BLOB, {.sql = L"from t where k = 1", .arg3 = L"c", .arg5 = pool});
+  ASSERT_THAT(outcome, Succeeded());
+  EXPECT_EQ(outcome.result.as<ZnBlob>()->Length, 1);
+  EXPECT_EQ(host().second_transactions.created, 1);
+}
+
 TEST_F(BlobBesideRows, FailsWithTheSecondConnect) {
   server.refuse_logins();
   EXPECT_THAT(read(), Failed(4002));
