@@ -2,6 +2,7 @@
 #include <random>
 #include <regex>
 
+#include "host/text.h"
 #include "tests/exec/select_list.h"
 
 namespace tav {
@@ -294,6 +295,15 @@ TEST_F(BlobBesideRows, FailsWithTheSecondConnect) {
   EXPECT_THAT(read(), Failed(4002));
   host().second_transactions.on_create = [](TransactionBlock&) { return false; };
   EXPECT_THAT(read(), Failed(999, L"Second connect failure"));
+
+  const size_t logins = server.logins().size();
+  host().second_transactions.on_create = [](TransactionBlock& second) {
+    second.ReturnCode = 77;
+    copy_text(second.MessageText, L"no profile");
+    return true;
+  };
+  EXPECT_THAT(read(), Failed(77, L"no profile"));
+  EXPECT_EQ(server.logins().size(), logins) << "a block that failed at its making is not connected";
 }
 
 }  // namespace
