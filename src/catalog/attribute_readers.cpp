@@ -37,7 +37,7 @@ struct FontItems {
     font.lfUnderline = is_yes(underline);
     font.lfCharSet = static_cast<BYTE>(character_set.value());
     font.lfPitchAndFamily = static_cast<BYTE>(pitch_and_family.value());
-    copy_text(font.lfFaceName, face.wide());
+    face.wide_into(font.lfFaceName);
     return font;
   }
 };

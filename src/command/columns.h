@@ -26,7 +26,10 @@ class Column {
       : item_(item), datatype_(datatype), format_(format), buffer_(buffer), size_(size) {}
 
   std::wstring widen(std::string_view text, size_t max_length) const {
-    return converter_.ToWide(indicator_ > 0 ? converter_.whole_characters(text) : text, max_length);
+    return converter_.ToWide(whole(text), max_length);
+  }
+  size_t widen_into(std::span<wchar_t> buffer, std::string_view text) const {
+    return converter_.ToWideBuffer(buffer, whole(text));
   }
 
  private:
@@ -35,6 +38,11 @@ class Column {
   size_t size_;
   CS_SMALLINT indicator_ = CS_NULLDATA;
   TavStringConverter converter_;
+
+  // A value that was cut may end in part of a character.
+  std::string_view whole(std::string_view text) const {
+    return indicator_ > 0 ? converter_.whole_characters(text) : text;
+  }
 };
 
 // Text of up to Size bytes, the terminator included. NULL reads as empty.
@@ -45,6 +53,8 @@ class TextColumn : public Column {
 
   std::string_view narrow() const { return is_null() ? "" : text_; }
   std::wstring wide(size_t max_length = no_limit) const { return widen(narrow(), max_length); }
+  // Into a record's field, cut to its room: a list of many rows makes no text of its own for each.
+  size_t wide_into(std::span<wchar_t> field) const { return widen_into(field, narrow()); }
 
  private:
   char text_[Size + 1] = {};

@@ -85,7 +85,7 @@ struct EventColumns {
 void add_trigger(TransactionBlock& block, HostList<TavObjectDesc>& triggers, TavTableRecord& table,
                  const EventColumns& event) {
   TavObjectDesc& trigger = triggers.append();
-  copy_text(trigger.Name, event.name.wide());
+  event.name.wide_into(trigger.Name);
   trigger.Kind = ObjectKind::trigger;
   trigger.ObjectId = event.id.value();
   trigger.Location = ObjectLocation::current_database;

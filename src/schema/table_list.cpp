@@ -6,7 +6,7 @@ namespace tav {
 
 TavTableRecord& TableList::add(const TableRow& row) {
   TavTableRecord& table = tables_.append();
-  copy_text(table.Name, row.name.wide());
+  row.name.wide_into(table.Name);
   table.ObjectId = row.id.value();
   table.Owner = pool_text(block_.Pool, row.owner.wide());
   table.Uid = row.uid.value();

@@ -119,7 +119,7 @@ void add_tables(TransactionBlock& block, TableList& list, const std::optional<Pa
       .for_each_row(row.columns(), [&] {
         if (tables == Tables::temporary) {
           restore_given_name(block, list.add(row));
-        } else if (!is_temporary(row.name.wide())) {
+        } else if (!is_temporary(row.name.narrow())) {
           list.add(row);
         }
       });

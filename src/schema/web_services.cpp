@@ -47,7 +47,7 @@ void Sys2_GetWebServiceList(TransactionBlock& block) {
         if (procedure.narrow().empty()) return;
 
         auto& service = append_record<TavTableRecord>(block.Result.as<ZnList>(), block.Pool);
-        copy_text(service.Name, procedure.wide());
+        procedure.wide_into(service.Name);
         service.ObjectId = id.value();
         service.IsWebService = 1;
         service.WebServiceInfo = info.value();

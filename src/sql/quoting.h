@@ -24,6 +24,8 @@ bool is_regular_identifier(std::wstring_view name);
 
 // Whether the name is that of a temporary table, which lives in tempdb.
 inline bool is_temporary(std::wstring_view table) { return table.starts_with(L'#'); }
+// As the server sends it: # is one byte, and no other character begins with that byte, in each code page.
+inline bool is_temporary(std::string_view table) { return table.starts_with('#'); }
 
 // DBParm DelimitIdentifier.
 enum class Delimit : bool { when_needed, always };
