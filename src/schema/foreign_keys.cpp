@@ -58,9 +58,10 @@ void Sys2_ListReferencingTablesProc(TransactionBlock& block) {
   constexpr size_t argument_length = 62;
   Query call = Query::procedure(block, name_of(ProductProc::referencing_tables));
   if (block.SqlText) {
-    call.text_argument(
-        block.OwnerName ? format_text(L"%s.%s", {block.OwnerName, block.SqlText}) : block.SqlText,
-        argument_length);
+    call.text_argument(text_of(block.OwnerName).empty()
+                           ? block.SqlText
+                           : format_text(L"%s.%s", {block.OwnerName, block.SqlText}),
+                       argument_length);
   }
   read_referencing_tables(block, std::move(call));
 }

@@ -171,6 +171,8 @@ TEST_F(References, GiveTheTablesThatReferToOne) {
   install(ProductProc::referencing_tables);
   EXPECT_THAT(request(DBI_LIST_REFERENCING_TABLES, {.owner = L"anna"}), Answered(0));
   expect_call("sp_zn250fktable", {"anna.orders"});
+  request(DBI_LIST_REFERENCING_TABLES, {.owner = L""});
+  expect_call("sp_zn250fktable", {"orders"});
   block.OwnerName = nullptr;
   request(DBI_LIST_REFERENCING_TABLES);
   expect_call("sp_zn250fktable", {"orders"});
