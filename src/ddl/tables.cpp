@@ -17,11 +17,6 @@ const wchar_t* null_or_identity(const TavColumnRecord& column) {
   return column.NullFlag == Nulls::forbidden ? L" not null" : L" null";
 }
 
-// Only the low half of the field names the host type.
-ZnHostType host_type_of(const TavColumnRecord& column) {
-  return static_cast<ZnHostType>(LOWORD(static_cast<uint32_t>(column.HostType)));
-}
-
 std::wstring column_clause(TransactionBlock& block, const TavColumnRecord& column,
                            std::wstring_view unknown_type) {
   const std::wstring type = type_text(block, column.TypeId, column.Length, column.Scale);
@@ -39,7 +34,7 @@ void Sys2_GenCreateTable(TransactionBlock& block) {
 
   const Elements<TavColumnRecord> columns{table->Columns};
   if (!block.ConnectionHandle && !block.SkipHostTypeMapping) {
-    for (TavColumnRecord& column : columns) column.TypeId = type_info(block, host_type_of(column)).TypeId;
+    for (TavColumnRecord& column : columns) column.TypeId = type_info(block, column.HostType).TypeId;
   }
 
   Statement create;

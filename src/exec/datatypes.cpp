@@ -90,8 +90,10 @@ TavTypeInfo type_info(const TransactionBlock& block, ServerType server_type) {
   return find_type(block, &TavTypeInfo::ServerType, server_type);
 }
 
+// A host record's field holds the host type in its low half only.
 TavTypeInfo type_info(const TransactionBlock& block, ZnHostType host_type) {
-  return find_type(block, &TavTypeInfo::HostType, host_type);
+  const auto low_half = static_cast<ZnHostType>(LOWORD(static_cast<uint32_t>(host_type)));
+  return find_type(block, &TavTypeInfo::HostType, low_half);
 }
 
 std::wstring type_text(const TransactionBlock& block, TypeId id, int32_t length, int32_t scale) {
