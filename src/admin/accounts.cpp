@@ -95,10 +95,9 @@ bool drop_group(TransactionBlock& block, std::wstring_view group) {
   return call(block, L"sp_dropgroup", {group});
 }
 
-bool add_user(TransactionBlock& block, const DatabaseUser& user) {
-  if (user.GroupName.empty() || is_public(user.GroupName))
-    return call(block, L"sp_adduser", {user.LoginName, user.UserName});
-  return call(block, L"sp_adduser", {user.LoginName, user.UserName, user.GroupName});
+bool add_user(TransactionBlock& block, const DatabaseUser& user, std::optional<std::wstring_view> group) {
+  if (!group || is_public(*group)) return call(block, L"sp_adduser", {user.LoginName, user.UserName});
+  return call(block, L"sp_adduser", {user.LoginName, user.UserName, group});
 }
 
 bool drop_user(TransactionBlock& block, std::wstring_view user) {

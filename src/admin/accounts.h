@@ -48,8 +48,8 @@ bool change_password(TransactionBlock& block, OptionalPassword callers_password,
 bool add_group(TransactionBlock& block, std::wstring_view group);
 bool drop_group(TransactionBlock& block, std::wstring_view group);
 
-// A user without a group is in "public".
-bool add_user(TransactionBlock& block, const DatabaseUser& user);
+// Into the group, or into "public" when there is none.
+bool add_user(TransactionBlock& block, const DatabaseUser& user, std::optional<std::wstring_view> group);
 bool drop_user(TransactionBlock& block, std::wstring_view user);
 bool change_group(TransactionBlock& block, std::wstring_view group, std::wstring_view user);
 

@@ -65,8 +65,10 @@ std::optional<std::wstring> ListBox::selected_text() const {
   return index ? std::optional{item(*index)} : std::nullopt;
 }
 
-void ListBox::remove_selected() const {
-  if (const std::optional<int> index = selection()) send(LB_DELETESTRING, static_cast<WPARAM>(*index));
+void ListBox::remove_selected() const { remove(selection()); }
+
+void ListBox::select_beginning(const std::wstring& text) const {
+  send(LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void ComboBox::add(const std::wstring& text) const {

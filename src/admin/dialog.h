@@ -79,6 +79,11 @@ class ListBox : public Control {
   std::optional<std::wstring> selected_text() const;
   void remove_selected() const;
   void select(std::optional<int> index) const { send(LB_SETCURSEL, static_cast<WPARAM>(index.value_or(-1))); }
+  // The first item that begins with the text, in any case.
+  void select_beginning(const std::wstring& text) const;
+  void remove(std::optional<int> index) const {
+    if (index) send(LB_DELETESTRING, static_cast<WPARAM>(*index));
+  }
 };
 
 class ComboBox : public Control {

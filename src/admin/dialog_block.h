@@ -34,7 +34,6 @@ struct TavDialogBlock {
   std::vector<TavLoginRecord> Logins{};
   TavLoginRecord* CurrentLogin = nullptr;  // one of Logins
 
-  std::wstring HomeDatabase{};  // known once a database has been chosen
   std::wstring Database{};
   std::wstring GroupName{};
   std::vector<DatabaseUser> Users{};

@@ -78,6 +78,8 @@ struct IZN_DBNoUIObjectEditor {
     HRESULT(WINAPI* Save)(Self* self, void** saved);
     HRESULT(WINAPI* SetModified)(Self* self, int32_t unused);
     HRESULT(WINAPI* GetModified)(Self* self, BOOL* modified);
+    // Where a C++ class has its virtual destructor: ends the object and gives its memory back.
+    void(WINAPI* Destroy)(Self* self);
   };
   const Slots* slots;
 };
@@ -89,5 +91,6 @@ HOST_OFFSET(IZN_DBNoUIObjectEditor::Slots, GetProperties, 16);
 HOST_OFFSET(IZN_DBNoUIObjectEditor::Slots, Save, 20);
 HOST_OFFSET(IZN_DBNoUIObjectEditor::Slots, SetModified, 24);
 HOST_OFFSET(IZN_DBNoUIObjectEditor::Slots, GetModified, 28);
+HOST_OFFSET(IZN_DBNoUIObjectEditor::Slots, Destroy, 32);
 
 }  // namespace tav

@@ -140,15 +140,14 @@ TEST_F(MaintainGroups, ReturnsToTheShownDatabaseWhenASwitchBreaksOff) {
   EXPECT_THAT(windows.boxes, SizeIs(1));
 }
 
-TEST_F(MaintainGroups, EndsWhereItStartedWhenTheProfileHasNoDatabase) {
+TEST_F(MaintainGroups, StaysInTheLastDatabaseWhenTheProfileHasNone) {
   transaction.set(&TransactionBlock::DatabaseName, L"");
-  server.on("select db_name()").returns({{"shop"}});
-  server.on("select db_name()").returns({{"home"}}).once();
   open([&](DialogUser dialog) {
     for (const wchar_t* database : {L"shop", L"old stock"}) dialog.choose(IDC_DATABASES, database);
     dialog.click(IDCANCEL);
   });
-  EXPECT_EQ(server.last_command().text, "use home ");
+  EXPECT_THAT(server.statements(), ElementsAre("sp_databases", list_users, "use shop ", list_groups,
+                                               list_users, "use \"old stock\" ", list_groups, list_users));
 }
 
 TEST_F(MaintainGroups, ShowsAFailedGroupListAlthoughTheUsersCouldBeRead) {
@@ -201,6 +200,8 @@ TEST_F(MaintainUsers, OffersNoChangeAfterAFailedSwitchOrLoad) {
     EXPECT_THAT(dialog.items(IDC_USERS), SizeIs(5));
     EXPECT_THAT(dialog.enabled_of(buttons), IsEmpty());
 
+    EXPECT_THAT(dialog.selected(IDC_DATABASES), ElementsAre(L"locked"));
+
     server.on(list_users).fails(229, "denied");
     dialog.choose(IDC_DATABASES, L"old stock");
     EXPECT_THAT(dialog.items(IDC_USERS), IsEmpty());
@@ -244,6 +245,32 @@ TEST_F(MaintainUsers, AddsAUserUnderTheNameOfItsLogin) {
   EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"exists")));
 }
 
+TEST_F(MaintainUsers, ProposesTheFirstGroupThatBeginsLikePublic) {
+  const struct {
+    Rows groups;
+    std::string added;
+    std::wstring shown_group;
+  } cases[] = {
+      {{{"PUBLIC"}, {"sales"}}, "sp_adduser 'carl', 'carl'", L"PUBLIC"},
+      {{{"sales"}, {"publicity"}}, "sp_adduser 'carl', 'carl', 'publicity'", L"publicity"},
+      {{}, "sp_adduser 'carl', 'carl'", L""},
+  };
+  for (const auto& [groups, added, shown_group] : cases) {
+    SCOPED_TRACE(added);
+    server.on(list_groups).returns(groups);
+    server.forget();
+    open_shop([&](DialogUser dialog) {
+      expect_dialog(*this, [](DialogUser create) {
+        create.choose(IDC_LOGINS, L"carl");
+        create.click(IDOK);
+      });
+      dialog.click(IDC_ADD_USER);
+      EXPECT_EQ(dialog.text(IDC_GROUP_NAME), shown_group);
+    });
+    EXPECT_THAT(changes(), ElementsAre(added));
+  }
+}
+
 TEST_F(MaintainUsers, DoesNotTakeANewUserForTheDroppedOneOfThatName) {
   server.on("sp_dropuser 'ann'").fails(17284, "owns objects");
   open_shop([&](DialogUser dialog) {
@@ -278,6 +305,18 @@ TEST_F(MaintainUsers, DoesNotOpenChangeGroupWithoutAUser) {
     EXPECT_EQ(
         DialogBoxParamW(driver.module(), MAKEINTRESOURCEW(IDD_CHANGE_GROUP), dialog.window(), procedure, 0),
         0);
+  });
+}
+
+TEST_F(MaintainUsers, NeverOffersThePresentGroupInAnyCase) {
+  server.on(list_groups).returns({{"Sales"}, {"public"}, {"SALES"}});
+  open_shop([&](DialogUser dialog) {
+    dialog.choose(IDC_USERS, L"bob");
+    expect_dialog(*this, [](DialogUser change) {
+      EXPECT_THAT(change.items(IDC_GROUPS), SizeIs(2));
+      EXPECT_THAT(change.items(IDC_GROUPS), Contains(L"public"));
+    });
+    dialog.click(IDC_CHANGE_GROUP);
   });
 }
 

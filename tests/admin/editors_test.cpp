@@ -138,6 +138,17 @@ TEST_F(Editors, CountTheirReferences) {
   for (const ULONG left : {3u, 2u, 1u}) EXPECT_EQ(self->slots->Release(self), left);
 }
 
+// A host that holds the object as a C++ class ends it through the slot after the last one.
+TEST_F(Editors, EndThroughTheSlotOfTheirDestructor) {
+  for (const EditorKind kind : {EditorKind::user, EditorKind::group, EditorKind::login}) {
+    create(kind);
+    ASSERT_EQ(describe(FALSE, 0), S_OK);
+    Editor* self = editor.release();
+    ASSERT_NE(self->slots->Destroy, nullptr);
+    self->slots->Destroy(self);
+  }
+}
+
 TEST_F(Editors, RefuseMissingArguments) {
   for (const EditorKind kind : {EditorKind::user, EditorKind::group}) {
     create(kind);
@@ -249,6 +260,8 @@ TEST_F(UserEditor, AddsANewUser) {
                   shown(L"Logins", single_choice, L"Aliased Login", L" of 2:sa|robert")));
   save({{L"User", L"bob"}, {L"Group", L"PUBLIC"}, {L"Logins", L"robert"}});
   EXPECT_THAT(server.statements(), ElementsAre("use master ", "sp_adduser 'robert', 'bob'", use_shop));
+  save({{L"Group", L""}});
+  EXPECT_THAT(server.statements(), ElementsAre("use master ", "sp_adduser 'robert', 'bob', ''", use_shop));
 
   open(EditorKind::user, FALSE, L"stock");
   const auto* saved = save<TavUserRecord>({{L"User", L"o'b"}, {L"Group", L"sales"}, {L"Logins", L"robert"}});

@@ -165,6 +165,22 @@ TEST_F(PainterConnect, LetsTheUserCorrectTheLoginAndKeepsWhatWasTyped) {
               ElementsAre(_, testing::FieldsAre("ASE3", "ann", longest, "x',host='evil", "", _, _, _)));
 }
 
+// OK is disabled then, but the command may come by other ways than the button.
+TEST_F(PainterConnect, RefusesToConnectWithoutALoginId) {
+  transaction.clear(&TransactionBlock::LoginId);
+  asked.Login = nullptr;
+  expect_dialog(*this, [](DialogUser login) {
+    EXPECT_EQ(login.text(IDC_SERVER_NAME), L"ASE2");
+    EXPECT_FALSE(login.is_enabled(IDOK));
+    SendMessageW(login.window(), WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(login.is_open());
+    login.click(IDCANCEL);
+  });
+  EXPECT_THAT(run(), Failed(rc::failure, L""));
+  EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"Invalid login ID entered.", L"Painter")));
+  EXPECT_THAT(server.logins(), IsEmpty());
+}
+
 TEST_F(PainterConnect, AsksForTheDatabaseThatTheProfileLacks) {
   transaction.clear(&TransactionBlock::DatabaseName);
   expect_dialog(*this, [](DialogUser dialog) {
@@ -178,6 +194,37 @@ TEST_F(PainterConnect, AsksForTheDatabaseThatTheProfileLacks) {
   EXPECT_THAT(steps(), ElementsAre("sp_databases", "use locked", "use Archive", "catalog", "procedures"));
   EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"no access", L"Painter")));
   EXPECT_STREQ(block.DatabaseName, L"Archive");
+}
+
+TEST_F(PainterConnect, ProposesTheFirstDatabaseOfTheProfilesNameInAnyCase) {
+  server.on("sp_databases").returns({{"shop"}, {"SHOP"}, {"Shop"}});
+  transaction.set(&TransactionBlock::DatabaseName, L"SHOP");
+  transaction.set(&TransactionBlock::DBParmText, L"");
+  asked.Mode = ConnectMode::prompt;
+  expect_click(IDOK);
+  expect_dialog(*this, [](DialogUser dialog) {
+    const std::vector<std::wstring> items = dialog.items(IDC_DATABASE_CHOICES);
+    ASSERT_THAT(items, SizeIs(3));
+    EXPECT_NE(items.front(), L"SHOP") << testing::PrintToString(items);
+    EXPECT_THAT(dialog.selected(IDC_DATABASE_CHOICES), ElementsAre(items.front()));
+    EXPECT_TRUE(dialog.is_enabled(IDOK));
+    dialog.click(IDCANCEL);
+  });
+  run();
+}
+
+TEST_F(PainterConnect, OffersOnlyCancelWithoutADatabase) {
+  server.on("sp_databases").returns({});
+  transaction.clear(&TransactionBlock::DatabaseName);
+  expect_dialog(*this, [](DialogUser dialog) {
+    EXPECT_THAT(dialog.items(IDC_DATABASE_CHOICES), IsEmpty());
+    EXPECT_FALSE(dialog.is_enabled(IDOK));
+    dialog.click(IDCANCEL);
+  });
+  EXPECT_THAT(run(), Failed(rc::failure, L""));
+  EXPECT_THAT(steps(), ElementsAre("sp_databases"));
+  EXPECT_THAT(windows.boxes, IsEmpty());
+  EXPECT_TRUE(is_closed());
 }
 
 TEST_F(PainterConnect, UsesTheChosenDatabaseAlsoUnderASecureProfile) {

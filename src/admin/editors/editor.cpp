@@ -33,7 +33,10 @@ constinit const IZN_DBNoUIObjectEditor::Slots CZNTAV_BaseEditor::table_{
     .Save = slot<&CZNTAV_BaseEditor::Save>,
     .SetModified = slot<&CZNTAV_BaseEditor::SetModified>,
     .GetModified = slot<&CZNTAV_BaseEditor::GetModified>,
+    .Destroy = destroy,
 };
+
+void WINAPI CZNTAV_BaseEditor::destroy(Self* self) noexcept { delete static_cast<CZNTAV_BaseEditor*>(self); }
 
 CZNTAV_BaseEditor::CZNTAV_BaseEditor(TransactionBlock& block, Wording wording)
     : IZN_DBNoUIObjectEditor{&table_}, block_(block), wording_(wording) {}
@@ -51,7 +54,7 @@ ULONG CZNTAV_BaseEditor::AddRef() { return ++references_; }
 
 ULONG CZNTAV_BaseEditor::Release() {
   const ULONG left = --references_;
-  if (left == 0) delete this;
+  if (left == 0) slots->Destroy(this);
   return left;
 }
 

@@ -66,6 +66,7 @@ class CZNTAV_BaseEditor : public IZN_DBNoUIObjectEditor {
 
   template <auto method, class Answer, class... Arguments>
   static Answer WINAPI slot(Self* self, Arguments... arguments) noexcept;
+  static void WINAPI destroy(Self* self) noexcept;
   static const Slots table_;
 
   std::wstring caption(const wchar_t* key = nullptr) const;

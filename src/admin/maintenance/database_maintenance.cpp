@@ -22,7 +22,7 @@ void DatabaseMaintenance::Tav7_FillDatabaseList() {
   list(IDC_DATABASES).fill(names);
 }
 
-bool DatabaseMaintenance::switch_database() {
+bool DatabaseMaintenance::switch_database(AfterFailure after_failure) {
   const ListBox databases = list(IDC_DATABASES);
   const std::optional<std::wstring> chosen = databases.selected_text();
   if (!chosen) return false;
@@ -30,7 +30,8 @@ bool DatabaseMaintenance::switch_database() {
   clear_outcome(block_);
   if (takes_use_statement() && !enter(*chosen)) {
     show_failure();
-    databases.select(databases.find_exactly(state_.Database));
+    if (after_failure == AfterFailure::show_previous)
+      databases.select(databases.find_exactly(state_.Database));
     return false;
   }
   state_.Database = *chosen;
@@ -38,9 +39,6 @@ bool DatabaseMaintenance::switch_database() {
 }
 
 bool DatabaseMaintenance::enter(std::wstring_view database) {
-  if (state_.HomeDatabase.empty()) state_.HomeDatabase = home_database(block_);
-  if (state_.HomeDatabase.empty()) return false;
-
   const Execution execution = execute(block_, use_statement(database));
   // The server may have switched all the same.
   if (execution == Execution::broken && !state_.Database.empty())
@@ -49,8 +47,7 @@ bool DatabaseMaintenance::enter(std::wstring_view database) {
 }
 
 void DatabaseMaintenance::finish() {
-  const std::wstring_view home =
-      state_.HomeDatabase.empty() ? text_of(block_.DatabaseName) : state_.HomeDatabase;
+  const std::wstring_view home = text_of(block_.DatabaseName);
   if (takes_use_statement() && !home.empty()) restore_session(block_, use_statement(home));
   end(FALSE);
 }

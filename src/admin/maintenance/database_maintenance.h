@@ -17,12 +17,15 @@ class DatabaseMaintenance : public AdminDialog {
 
   void Tav7_FillDatabaseList();
 
-  // Makes the chosen database current. A failure is shown, and the list goes back to the database that the
-  // other lists still show and that statements would still change.
-  bool switch_database();
+  // What the list of databases shows after a failed switch.
+  enum class AfterFailure { show_choice, show_previous };
+
+  // Makes the chosen database current. A failure is shown. Database names the current one, which the other
+  // lists still show and statements would still change.
+  bool switch_database(AfterFailure after_failure);
 
  private:
-  // Goes back to the profile's database or, without one, to where the connection was, and ends the dialog.
+  // Goes back to the profile's database, if it has one, and ends the dialog.
   void finish();
 
   bool enter(std::wstring_view database);

@@ -41,7 +41,7 @@ class MaintainGroups : public DatabaseMaintenance {
  private:
   void choose_database() override {
     delete_button_.enable(false);
-    if (!switch_database()) return;
+    if (!switch_database(AfterFailure::show_previous)) return;
     control(IDC_NEW_GROUP).enable();
     groups_.fill(read_groups(block_));
     members_.clear();

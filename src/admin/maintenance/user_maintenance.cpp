@@ -41,7 +41,7 @@ class MaintainUsers : public DatabaseMaintenance {
   void choose_database() override {
     state_.CurrentUser = nullptr;
     enable_user_buttons(false);
-    control(IDC_ADD_USER).enable(switch_database() && Tav7_LoadUserList());
+    control(IDC_ADD_USER).enable(switch_database(AfterFailure::show_choice) && Tav7_LoadUserList());
   }
 
   bool Tav7_LoadUserList() {
@@ -100,7 +100,7 @@ class CreateUser : public CreationDialog {
     logins_.fill(read_logins_without_user(block_));
     const KeepFirstFailure of_logins{block_};
     groups_.fill(read_groups(block_));
-    groups_.select(groups_.find(std::wstring{public_group}));
+    groups_.select_beginning(std::wstring{public_group});
     name_.enable(false);
     control(IDC_DATABASE_NAME).set_text(state_.Database);
     return CreationDialog::open();
@@ -125,8 +125,9 @@ class CreateUser : public CreationDialog {
   bool create() override {
     const std::optional<std::wstring> login = logins_.selected_text();
     if (!login) return false;
-    DatabaseUser user{name_.text(), groups_.selected_text().value_or(std::wstring{public_group}), *login};
-    if (!checked(add_user(block_, user))) return false;
+    const std::optional<std::wstring> group = groups_.selected_text();
+    DatabaseUser user{name_.text(), group.value_or(L""), *login};
+    if (!checked(add_user(block_, user, group))) return false;
     state_.CurrentUser = &state_.Users.emplace_back(std::move(user));
     return true;
   }
@@ -142,9 +143,8 @@ class ChangeGroup : public AdminDialog {
   bool open() {
     control(IDOK).enable(false);
     ZnShrDialogInit(window());
-    std::vector<std::wstring> other_groups = read_groups(block_);
-    std::erase(other_groups, user_.GroupName);
-    groups_.fill(other_groups);
+    groups_.fill(read_groups(block_));
+    groups_.remove(groups_.find(user_.GroupName));
     control(IDC_DATABASE_NAME).set_text(state_.Database);
     control(IDC_USER_NAME).set_text(user_.UserName);
     control(IDC_GROUP_NAME).set_text(user_.GroupName);

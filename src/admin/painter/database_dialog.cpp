@@ -42,8 +42,8 @@ class ChangeDatabase : public PainterDialog {
     databases_.fill(names);
 
     const std::wstring profile_database{text_of(block_.DatabaseName)};
-    std::optional<int> index = databases_.find_exactly(profile_database);
-    if (!index && !profile_database.empty()) index = databases_.find(profile_database);
+    const std::optional<int> index =
+        profile_database.empty() ? std::nullopt : databases_.find(profile_database);
     databases_.select(index);
     control(IDOK).enable(index.has_value());
   }
