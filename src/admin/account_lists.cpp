@@ -30,6 +30,12 @@ ZnList* list_for_host(ZnPool* pool, const auto& entries, auto&& make_item) {
   return list.release();
 }
 
+// The host would name an account by what its record holds, so a name that the record can hold only cut is not
+// handed over.
+constexpr size_t longest_record_name = std::size(TavUserRecord{}.UserName) - 1;
+
+bool fits_record(std::wstring_view name) { return name.size() <= longest_record_name; }
+
 }  // namespace
 
 std::vector<DatabaseUser> Tav7_ListUsers(TransactionBlock& block, std::wstring_view database) {
@@ -67,7 +73,11 @@ TavGroupRecord group_record(std::wstring_view group, std::wstring_view database)
 void list_database_users(TransactionBlock& block) {
   const wchar_t* database = block.Arg2.text();
   if (!require(block, database, L"a database")) return;
-  block.Result = list_for_host(block.Pool, Tav7_ListUsers(block, database), [&](const DatabaseUser& user) {
+  std::vector<DatabaseUser> users = Tav7_ListUsers(block, database);
+  std::erase_if(users, [](const DatabaseUser& user) {
+    return !fits_record(user.UserName) || !fits_record(user.GroupName) || !fits_record(user.LoginName);
+  });
+  block.Result = list_for_host(block.Pool, users, [&](const DatabaseUser& user) {
     return std::make_unique<TavUserRecord>(user_record(user, database));
   });
 }
@@ -75,7 +85,9 @@ void list_database_users(TransactionBlock& block) {
 void list_database_groups(TransactionBlock& block) {
   const wchar_t* database = block.Arg2.text();
   if (!require(block, database, L"a database")) return;
-  block.Result = list_for_host(block.Pool, Tav7_ListGroups(block, database), [&](std::wstring_view group) {
+  std::vector<std::wstring> groups = Tav7_ListGroups(block, database);
+  std::erase_if(groups, [](const std::wstring& group) { return !fits_record(group); });
+  block.Result = list_for_host(block.Pool, groups, [&](std::wstring_view group) {
     return std::make_unique<TavGroupRecord>(group_record(group, database));
   });
 }

@@ -8,14 +8,12 @@
 namespace tav {
 namespace {
 
-using NameColumn = TextColumn<31>;
-
 // The columns of sp_helpuser.
 constexpr CS_INT user_item = 1, group_item = 3, login_item = 4;
 
 std::vector<std::wstring> read_names(TransactionBlock& block, std::wstring sql, FailedRows failed) {
   std::vector<std::wstring> names;
-  NameColumn name{1};
+  AccountNameColumn name{1};
   read_rows(block, std::move(sql), failed, {name}, [&] { names.push_back(name.wide()); });
   return names;
 }
@@ -57,7 +55,7 @@ std::vector<std::wstring> read_groups(TransactionBlock& block) {
 
 std::vector<DatabaseUser> read_users(TransactionBlock& block, std::wstring_view ending) {
   std::vector<DatabaseUser> users;
-  NameColumn user{user_item}, group{group_item}, login{login_item};
+  AccountNameColumn user{user_item}, group{group_item}, login{login_item};
   read_rows(block, std::wstring{L"exec sp_helpuser"}.append(ending), FailedRows::take, {user, group, login},
             [&] {
               users.push_back({user.wide(), group.wide(), login.wide()});
@@ -67,7 +65,7 @@ std::vector<DatabaseUser> read_users(TransactionBlock& block, std::wstring_view 
 
 std::vector<DatabaseUser> read_memberships(TransactionBlock& block) {
   std::vector<DatabaseUser> users;
-  NameColumn user{user_item}, group{group_item};
+  AccountNameColumn user{user_item}, group{group_item};
   read_rows(block, L"exec sp_helpuser ", FailedRows::skip, {user, group}, [&] {
     users.push_back({user.wide(), group.wide(), {}});
   });

@@ -22,8 +22,11 @@ struct DatabaseUser {
   std::wstring UserName, GroupName, LoginName;
 };
 
-// The readers give what they read before a failure. Names come without trailing blanks, and a row fails when
-// one has more than 30 bytes. `ending` is what the statement ends in.
+// A name as the server holds it, of at most 255 bytes: one that arrived cut could name another account.
+using AccountNameColumn = TextColumn<256>;
+
+// The readers give what they read before a failure. Names come whole and without trailing blanks. `ending`
+// is what the statement ends in.
 std::vector<std::wstring> read_logins(TransactionBlock& block, std::wstring_view ending, FailedRows failed);
 std::vector<std::wstring> read_logins_without_user(TransactionBlock& block);
 std::vector<std::wstring> read_groups(TransactionBlock& block);

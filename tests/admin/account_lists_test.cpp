@@ -1,3 +1,4 @@
+#include "command/connect_info.h"
 #include "host/account_records.h"
 #include "tests/support/fixture.h"
 
@@ -7,7 +8,6 @@ namespace {
 const std::string use_stock = "use \"old stock\" ", use_shop = "use shop ";
 const std::string user_query = "exec sp_helpuser", group_query = "exec sp_helpgroup";
 const std::string login_query = "select name from master.dbo.syslogins";
-const std::string too_long(40, 'x');
 
 std::wstring shown(const TavUserRecord* user) {
   return std::wstring{user->UserName} + L"," + user->GroupName + L"," + user->LoginName + L"," +
@@ -35,20 +35,26 @@ std::vector<std::wstring> take(HostWord result) {
 
 class AccountLists : public Connected {};
 
-TEST_F(AccountLists, ComeFromTheNamedDatabaseAndKeepACutNameOnlyForUsers) {
+// The host names an account by its record, so a name that its record could hold only cut is not listed.
+TEST_F(AccountLists, ComeFromTheNamedDatabaseWithWholeNames) {
+  const std::string long_name(40, 'x'), longer_than_a_record(129, 'y');
   server.on(user_query)
-      .returns({{"bob  ", 1, "sales  ", "robert "}, {too_long, 2, "public", nullptr}})
+      .returns({{"bob  ", 1, "sales  ", "robert "},
+                {long_name, 2, "public", nullptr},
+                {longer_than_a_record, 3, "public", "yves"},
+                {"yves", 4, longer_than_a_record, "yves"}})
       .status(0);
-  server.on(group_query).returns({{"sales  "}, {too_long}, {"public"}}).status(0);
-  server.on(login_query).returns({{"sa  "}, {too_long}, {"robert"}});
+  server.on(group_query).returns({{"sales  "}, {long_name}, {longer_than_a_record}, {"public"}}).status(0);
+  server.on(login_query).returns({{"sa  "}, {longer_than_a_record}, {"robert"}});
 
   EXPECT_THAT(request(DBI_LIST_USERS, {.arg2 = L"old stock"}), Succeeded());
   EXPECT_THAT(take<TavUserRecord>(block.Result),
-              ElementsAre(L"bob,sales,robert,old stock", std::wstring(30, L'x') + L",public,,old stock"));
+              ElementsAre(L"bob,sales,robert,old stock", std::wstring(40, L'x') + L",public,,old stock"));
   EXPECT_THAT(request(DBI_LIST_GROUPS), Succeeded());
-  EXPECT_THAT(take<TavGroupRecord>(block.Result), ElementsAre(L"sales,old stock", L"public,old stock"));
+  EXPECT_THAT(take<TavGroupRecord>(block.Result),
+              ElementsAre(L"sales,old stock", std::wstring(40, L'x') + L",old stock", L"public,old stock"));
   EXPECT_THAT(request(DBI_LIST_LOGINS), Succeeded());
-  EXPECT_THAT(take<wchar_t>(block.Result), ElementsAre(L"sa", L"robert"));
+  EXPECT_THAT(take<wchar_t>(block.Result), ElementsAre(L"sa", std::wstring(129, L'y'), L"robert"));
   EXPECT_THAT(server.statements(),
               ElementsAre(use_stock, user_query, use_shop, use_stock, group_query, use_shop, login_query));
 }
@@ -154,6 +160,15 @@ TEST_F(AccountDrops, ReportAFailedMoveThoughTheGroupIsDropped) {
   server.on(move_ann).fails(17002, "not moved");
   EXPECT_THAT(drop(DBI_DROP_GROUP), Failed(17002, L"not moved"));
   EXPECT_THAT(server.statements(), Contains(drop_group));
+}
+
+TEST_F(AccountDrops, MoveAMemberByItsWholeName) {
+  block.Connect->UTF8 = true;
+  std::string long_name;
+  for (int i = 0; i < 16; ++i) long_name += "\xc3\xa9";
+  server.on(user_query).returns({{long_name, 1, "o'neil", "a"}});
+  drop(DBI_DROP_GROUP);
+  EXPECT_THAT(server.statements(), Contains("sp_changegroup 'public', '" + long_name + "'"));
 }
 
 TEST_F(AccountDrops, ChangeNothingInTheWrongDatabaseOrWithoutTheMembers) {

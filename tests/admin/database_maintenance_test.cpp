@@ -1,3 +1,4 @@
+#include "command/connect_info.h"
 #include "tests/admin/dialog_user.h"
 
 namespace tav {
@@ -306,6 +307,25 @@ TEST_F(MaintainUsers, DoesNotOpenChangeGroupWithoutAUser) {
         DialogBoxParamW(driver.module(), MAKEINTRESOURCEW(IDD_CHANGE_GROUP), dialog.window(), procedure, 0),
         0);
   });
+}
+
+TEST_F(MaintainUsers, ChangesAUserByItsWholeName) {
+  block.Connect->UTF8 = true;
+  std::string long_name;
+  for (int i = 0; i < 16; ++i) long_name += "\xc3\xa9";
+  server.on(list_users)
+      .returns({{long_name, 1, "sales", "ann"}, {long_name.substr(0, 30), 2, "sales", "bob"}});
+  open_shop([&](DialogUser dialog) {
+    dialog.choose(IDC_USERS, std::wstring(16, L'\xe9'));
+    expect_dialog(*this, [](DialogUser change) {
+      change.choose(IDC_GROUPS, L"admins");
+      change.click(IDOK);
+    });
+    dialog.click(IDC_CHANGE_GROUP);
+    dialog.click(IDC_DELETE_USER);
+  });
+  EXPECT_THAT(changes(),
+              ElementsAre("sp_changegroup 'admins', '" + long_name + "'", "sp_dropuser '" + long_name + "'"));
 }
 
 TEST_F(MaintainUsers, NeverOffersThePresentGroupInAnyCase) {

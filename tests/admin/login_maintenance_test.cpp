@@ -1,3 +1,4 @@
+#include "command/connect_info.h"
 #include "host/dialog_request.h"
 #include "tests/admin/dialog_user.h"
 #include "tests/support/password_watch.h"
@@ -58,6 +59,20 @@ TEST_F(MaintainLogins, RemovesALoginOnlyWhenTheServerDropsIt) {
   EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"in use")));
   EXPECT_THAT(server.statements(),
               ElementsAre(list_logins, "sp_droplogin 'o''hara'", "sp_droplogin 'o''hara'"));
+}
+
+TEST_F(MaintainLogins, DropsALoginByItsWholeName) {
+  block.Connect->UTF8 = true;
+  std::string long_name;
+  for (int i = 0; i < 16; ++i) long_name += "\xc3\xa9";
+  server.on(list_logins).returns({{long_name}, {long_name.substr(0, 30)}});
+  open([&](DialogUser dialog) {
+    EXPECT_THAT(dialog.items(IDC_LOGINS),
+                testing::UnorderedElementsAre(std::wstring(16, L'\xe9'), std::wstring(15, L'\xe9')));
+    dialog.choose(IDC_LOGINS, std::wstring(16, L'\xe9'));
+    dialog.click(IDC_DELETE_LOGIN);
+  });
+  EXPECT_EQ(server.last_command().text, "sp_droplogin '" + long_name + "'");
 }
 
 TEST_F(MaintainLogins, StaysOpenWithTheLoginsReadBeforeAFailure) {

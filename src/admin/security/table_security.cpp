@@ -19,7 +19,8 @@ std::optional<std::vector<ProtectionRow>> read_protections(TransactionBlock& blo
                                                            const TavTableRecord& table) {
   constexpr size_t declared_name_length = 61;
   std::vector<ProtectionRow> rows;
-  TextColumn<31> grantee{2}, type{3}, action{4};
+  AccountNameColumn grantee{2};
+  TextColumn<31> type{3}, action{4};
   TextColumn<91> column{6};  // as much as the table's column list takes of a name
   const auto take_row = [&] { rows.push_back({grantee.wide(), type.wide(), action.wide(), column.wide()}); };
 
