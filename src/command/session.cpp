@@ -46,8 +46,8 @@ void end_format_only(TransactionBlock& block) {
     restore_option(block, CS_OPT_FORMATONLY, CS_FALSE);
 }
 
-std::wstring use_statement(std::wstring_view database, std::wstring_view ending) {
-  return (L"use " + identifier(database)).append(ending);
+std::wstring use_statement(std::wstring_view database, std::wstring_view ending, NameFrom from) {
+  return (L"use " + identifier(database, Delimit::when_needed, from)).append(ending);
 }
 
 std::wstring home_database(TransactionBlock& block) {

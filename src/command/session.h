@@ -7,6 +7,7 @@
 
 #include "client/open_client.h"
 #include "host/transaction_block.h"
+#include "sql/quoting.h"
 
 namespace tav {
 
@@ -22,7 +23,8 @@ bool begin_format_only(TransactionBlock& block);
 void end_format_only(TransactionBlock& block);
 
 // "use", the name, and what the statement ends in.
-std::wstring use_statement(std::wstring_view database, std::wstring_view ending = L" ");
+std::wstring use_statement(std::wstring_view database, std::wstring_view ending = L" ",
+                           NameFrom from = NameFrom::host);
 
 // Where a visit to other databases ends: in the profile's; without one, in the database that is current now.
 // Empty after a failure, which is in the block.

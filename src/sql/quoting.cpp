@@ -46,15 +46,15 @@ bool is_regular_identifier(std::wstring_view name) {
   return IsCharAlphaW(name[0]) || name[0] == L'_' || name[0] == L'@' || name[0] == L'#';
 }
 
-std::wstring identifier(std::wstring_view name, Delimit delimit) {
-  const bool is_one_name =
-      is_regular_identifier(name) || (!name.empty() && delimited_length(name) == name.size());
+std::wstring identifier(std::wstring_view name, Delimit delimit, NameFrom from) {
+  const bool is_delimited = from == NameFrom::host && !name.empty() && delimited_length(name) == name.size();
+  const bool is_one_name = is_regular_identifier(name) || is_delimited;
   return delimit == Delimit::when_needed && is_one_name ? std::wstring{name} : delimited(name);
 }
 
-std::wstring qualified(std::wstring_view owner, std::wstring_view name, Delimit delimit) {
-  if (owner.empty()) return identifier(name, delimit);
-  return identifier(owner, delimit) + L'.' + identifier(name, delimit);
+std::wstring qualified(std::wstring_view owner, std::wstring_view name, Delimit delimit, NameFrom from) {
+  if (owner.empty()) return identifier(name, delimit, from);
+  return identifier(owner, delimit, from) + L'.' + identifier(name, delimit, from);
 }
 
 std::wstring dotted_identifier(std::wstring_view name) {

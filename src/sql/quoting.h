@@ -30,12 +30,18 @@ inline bool is_temporary(std::string_view table) { return table.starts_with('#')
 // DBParm DelimitIdentifier.
 enum class Delimit : bool { when_needed, always };
 
-// A name as one identifier. When not needed, as for a regular or an already delimited name, it stays bare.
-std::wstring identifier(std::wstring_view name, Delimit delimit = Delimit::when_needed);
+// Where a name comes from. The host may give one that it has delimited already; a name that the server gave
+// is the name itself, whatever it looks like.
+enum class NameFrom { host, server };
+
+// A name as one identifier. When not needed, as for a regular name or one from the host that is already
+// delimited, it stays bare.
+std::wstring identifier(std::wstring_view name, Delimit delimit = Delimit::when_needed,
+                        NameFrom from = NameFrom::host);
 
 // owner.name, or the name alone when the owner is empty.
 std::wstring qualified(std::wstring_view owner, std::wstring_view name,
-                       Delimit delimit = Delimit::when_needed);
+                       Delimit delimit = Delimit::when_needed, NameFrom from = NameFrom::host);
 
 // For a name that comes with its qualifiers, like db..table: each part as one identifier.
 std::wstring dotted_identifier(std::wstring_view name);

@@ -58,6 +58,12 @@ TEST_F(MaintainGroups, VisitsTheChosenDatabaseUnlessTheServerIsAnOpenServer) {
   EXPECT_THAT(server.statements(), ElementsAre("sp_databases", list_users, list_groups, list_users));
 }
 
+TEST_F(MaintainGroups, QuotesAListedDatabaseThatLooksDelimited) {
+  server.on("sp_databases").returns({{"\"odd\""}});
+  open([&](DialogUser dialog) { dialog.choose(IDC_DATABASES, L"\"odd\""); });
+  EXPECT_THAT(server.statements(), Contains("use \"\"\"odd\"\"\" "));
+}
+
 TEST_F(MaintainGroups, OffersToDeleteOnlyAGroupWithoutListedMembers) {
   const struct {
     const wchar_t* group;

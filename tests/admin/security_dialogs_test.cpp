@@ -223,6 +223,30 @@ TEST_F(TableSecurity, AnotherTableAppliesTheChangesToThePreviousOne) {
   EXPECT_THAT(changes(), ElementsAre("setuser \"ann\"", "grant delete on ann.notes to bob", "setuser"));
 }
 
+// Names from the server are never taken for names that are delimited already.
+TEST_F(TableSecurity, QuotesEachNameThatIsNotRegular) {
+  server.on("exec sp_helpgroup").returns({{"\"q\""}});
+  tables().returns({{"bob.old", 14, "U", 1, "dbo"}, {"\"x\"", 15, "U", 1, "dbo"}});
+  columns().returns({column_row(1, "id"), column_row(2, "\"c\"")});
+  run([&](DialogUser dialog) {
+    dialog.choose(IDC_GRANTEES, L"\"q\"");
+    dialog.choose(IDC_TABLES, L"bob.old");
+    EXPECT_THAT(server.last_command().parameter_values(), ElementsAre("dbo.\"bob.old\""));
+    dialog.choose(IDC_TABLES, L"\"x\"");
+    EXPECT_THAT(server.last_command().parameter_values(), ElementsAre("dbo.\"\"\"x\"\"\""));
+    dialog.click(IDC_DELETE_PRIVILEGE);
+    expect_dialog(*this, [](DialogUser sub) {
+      sub.choose(IDC_COLUMNS, L"\"c\"");
+      sub.click(IDOK);
+    });
+    dialog.click(IDC_SELECT_COLUMNS);
+    dialog.click(IDOK);
+  });
+  EXPECT_THAT(changes(), ElementsAre("grant delete on dbo.\"\"\"x\"\"\" to \"\"\"q\"\"\"",
+                                     "revoke select on dbo.\"\"\"x\"\"\" (id) from \"\"\"q\"\"\"",
+                                     "grant select on dbo.\"\"\"x\"\"\" (\"\"\"c\"\"\") to \"\"\"q\"\"\""));
+}
+
 TEST_F(TableSecurity, OnlyTheDatabaseOwnerActsAsAnotherUser) {
   transaction.set(&TransactionBlock::UserName, L"bob");
   run([&](DialogUser dialog) {

@@ -23,7 +23,7 @@ PrivState state_of(CheckState box) {
 
 std::wstring PrivilegeChange::statement(std::wstring_view grantee) const {
   return (to == PrivState::granted ? L"grant " + subject + L" to " : L"revoke " + subject + L" from ") +
-         identifier(grantee);
+         identifier(grantee, Delimit::when_needed, NameFrom::server);
 }
 
 PrivilegeChanges changes_of_boxes(const std::vector<std::wstring_view>& privileges, const PrivVector& as_read,

@@ -38,7 +38,8 @@ std::optional<std::wstring> column_list(const ColumnPrivList& columns, ColumnPri
   bool all = true;
   for (const TavColumnPriv& column : columns) {
     if (column[privilege].Current == state) {
-      names += (names.empty() ? L" (" : L", ") + identifier(column.Name);
+      names +=
+          (names.empty() ? L" (" : L", ") + identifier(column.Name, Delimit::when_needed, NameFrom::server);
     } else {
       all = false;
     }

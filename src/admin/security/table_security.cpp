@@ -25,7 +25,11 @@ std::optional<std::vector<ProtectionRow>> read_protections(TransactionBlock& blo
   const auto take_row = [&] { rows.push_back({grantee.wide(), type.wide(), action.wide(), column.wide()}); };
 
   Query query = Query::procedure(block, L"sp_helprotect");
-  query.text_argument(full_name(table), declared_name_length).failed_rows(FailedRows::skip);
+  query
+      .text_argument(
+          qualified(text_of(table.Owner), field_text(table.Name), Delimit::when_needed, NameFrom::server),
+          declared_name_length)
+      .failed_rows(FailedRows::skip);
   if (!read_rows(block, query, {grantee, type, action, column}, take_row)) return std::nullopt;
   return rows;
 }
@@ -170,8 +174,8 @@ class TableSecurity : public SecurityDialog {
       acting_as_owner.end_with(L"setuser");
       if (!run_statement(block_, L"setuser " + delimited(owner))) return;
     }
-    run(table_changes(qualified(owner, field_text(table.Name)), state_.PrivStates, boxes(),
-                      state_.ColumnPrivs));
+    run(table_changes(qualified(owner, field_text(table.Name), Delimit::when_needed, NameFrom::server),
+                      state_.PrivStates, boxes(), state_.ColumnPrivs));
   }
 };
 
