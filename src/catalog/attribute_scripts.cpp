@@ -36,11 +36,16 @@ void Sys2_WriteExtAttrs(TransactionBlock& block) {
   if (!table) return;
   const bool may_have_rows = block.Arg6 != inserts_only;
 
+  // Each statement of a save, and the opened script itself, begins a restarted buffer.
   Script script{block, lines_of_a_save};
-  if (is_temporary(field_text(table->Name)) || !require(block, table->Owner, L"the table's owner")) return;
+  script.restart();
+  if (!script.is_open() || is_temporary(field_text(table->Name)) ||
+      !require(block, table->Owner, L"the table's owner"))
+    return;
 
   const bool table_has_row = may_have_rows && Sys2_TableExtAttrsExist(block, *table);
   if (!succeeded(block)) return;
+  script.restart();
   if (!script.hand_over(table_has_row ? Sys2_UpdateTableExtAttrs(block, *table)
                                       : Sys2_InsertTableExtAttrs(block, *table)))
     return;
@@ -49,6 +54,7 @@ void Sys2_WriteExtAttrs(TransactionBlock& block) {
     const bool has_row = may_have_rows && Sys2_ColumnExtAttrsExist(block, *table, column);
     // This also meets a failure of the previous column's statement.
     if (!succeeded(block) || !require(block, column.Name, L"the name of each column")) return;
+    script.restart();
     script.hand_over(has_row ? Sys2_UpdateColumnExtAttrs(block, *table, column)
                              : Sys2_InsertColumnExtAttrs(block, *table, column));
   }
@@ -64,6 +70,7 @@ void Sys2_DeleteExtAttrs(TransactionBlock& block) {
     statement << L"delete from " << catalog_name(block, rows.catalog) << L" " << break_point;
     statement << L" where " << rows.name_column << L" = (" << table_name_value(*table) << L") ";
     statement << L" AND " << rows.owner_column << L" = (" << text_value(table->Owner) << L") ";
+    script.restart();
     script.hand_over(statement);
   }
 }
@@ -76,6 +83,8 @@ void Sys2_PurgeExtAttrs(TransactionBlock& block) {
     statement << L"delete from " << catalog << L" " << break_point << L" where not exists " << break_point;
     statement << L"(select " << rows.system_column << L" from " << rows.system_table << L" " << break_point;
     statement << L"where " << catalog << L"." << rows.id_column << L" =   " << rows.system_table << L".id) ";
+    // The first statement begins where the host's writer is opened.
+    if (&rows != &rows_of_tables[0]) script.restart();
     script.hand_over(statement);
   }
 }

@@ -83,18 +83,24 @@ void Sys2_SaveEditStyle(TransactionBlock& block) {
   if (!require_complete(block, rows)) return;
 
   Script script{block, lines_of_a_save};
+  if (!script.is_open()) return;
+  // Each row's statement empties the buffer and stays on the host's line, with no break and no end mark.
+  const auto hand_over = [&](const Statement& statement) {
+    script.rewind();
+    script.hand_over(statement, Script::EndMark::omitted);
+  };
   StoredRows stored{block.StoredEditStyles};
   for (TavCatalogAttr& row : rows) {
     if (takes_next_stored_row(row)) stored.advance(row.Name);
     if (stored.current()) {
       row.Counter = stored.current()->Counter + 1;
-      script.hand_over(Sys2_UpdateEditRow(block, row, *stored.current()), Script::EndMark::omitted);
+      hand_over(Sys2_UpdateEditRow(block, row, *stored.current()));
     } else {
-      script.hand_over(Sys2_InsertEditRow(block, row), Script::EndMark::omitted);
+      hand_over(Sys2_InsertEditRow(block, row));
     }
   }
   while (stored.current() && stored.advance(stored.current()->Name))
-    script.hand_over(Sys2_DeleteEditRow(block, *stored.current()), Script::EndMark::omitted);
+    hand_over(Sys2_DeleteEditRow(block, *stored.current()));
 }
 
 void Sys2_DeleteEditStyle(TransactionBlock& block) {

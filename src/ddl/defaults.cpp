@@ -35,7 +35,7 @@ void Sys2_GenChangeDefaults(TransactionBlock& block) {
                            << L" replace " << column_name(block, column) << break_point << L" default "
                            << (column.Default ? column.Default : L"null") << L" ";
   }
-  hand_over(block, lines_per_default * columns.count() + spare_lines, changes);
+  hand_over(block, lines_per_default * columns.count() + spare_lines, changes, Between::continued);
 }
 
 }  // namespace tav

@@ -7,19 +7,6 @@
 
 namespace tav {
 
-void hand_over(TransactionBlock& block, int32_t expected_lines, const Statement& statement) {
-  if (succeeded(block)) Script{block, expected_lines}.hand_over(statement);
-}
-
-void hand_over(TransactionBlock& block, int32_t expected_lines, std::span<const Statement> statements) {
-  if (!succeeded(block)) return;
-  Script script{block, expected_lines};
-  for (const Statement& statement : statements) {
-    if (!script.require_room(statement)) return;
-  }
-  for (const Statement& statement : statements) script.hand_over(statement);
-}
-
 bool hand_over_in_turn(TransactionBlock& block, std::span<const Draft> drafts) {
   if (drafts.empty()) return true;
 

@@ -1,5 +1,6 @@
-// Giving a request's finished statements to the host: all of them, or none when one does not fit. A statement
-// that the host then fails to run does not hold back the rest; the block keeps the first such failure.
+// Giving a request's finished statements to the host in scripts of their own: all of them, or none when one
+// does not fit. A statement that the host then fails to run does not hold back the rest; the block keeps the
+// first such failure.
 #pragma once
 
 #include <span>
@@ -10,10 +11,6 @@ namespace tav {
 
 // The lines that the host is told to expect for a short statement, and beyond one for each column.
 constexpr int32_t statement_lines = 10;
-
-// In one script, unless the request has failed already.
-void hand_over(TransactionBlock& block, int32_t expected_lines, const Statement& statement);
-void hand_over(TransactionBlock& block, int32_t expected_lines, std::span<const Statement> statements);
 
 // A statement that gets a script of its own.
 struct Draft {

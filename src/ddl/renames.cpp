@@ -42,7 +42,7 @@ void Sys2_GenRenameColumns(TransactionBlock& block) {
     renames.emplace_back() << L"execute sp_rename " << column_literal(field_text(table->Name), old_name)
                            << L" , " << bare_name(block, text_of(column.Name), L"a column name");
   }
-  hand_over(block, columns.count() + statement_lines, renames);
+  hand_over(block, columns.count() + statement_lines, renames, Between::restarted);
 }
 
 }  // namespace tav

@@ -1,5 +1,7 @@
 #include "schema/web_services.h"
 
+#include <vector>
+
 #include "command/query.h"
 #include "host/list.h"
 #include "host/outcome.h"
@@ -16,13 +18,15 @@ void Sys2_WebServiceScript(TransactionBlock& block, Action action) {
   if (!require(block, service, L"a web service")) return;
   const bool suspends_quoting = action == Action::add && delimiting_of(block) == Delimit::always;
 
-  // No failure ends the script early, since its last statements put the session back.
-  Script script{block, expected_lines};
-  if (suspends_quoting) script.hand_over(Statement{} << L"set quoted_identifier off ");
-  script.hand_over(Statement{} << L"exec sp_webservices "
-                               << (action == Action::add ? L"'add', " : L"'remove', ") << literal(service));
-  script.hand_over(Statement{} << L"DBI " << int32_t{DBI_CANCEL});
-  if (suspends_quoting) script.hand_over(Statement{} << L"set quoted_identifier on ");
+  std::vector<Statement> statements;
+  if (suspends_quoting) statements.emplace_back() << L"set quoted_identifier off ";
+  statements.emplace_back() << L"exec sp_webservices " << (action == Action::add ? L"'add', " : L"'remove', ")
+                            << literal(service);
+  statements.emplace_back() << L"DBI " << int32_t{DBI_CANCEL};
+  if (suspends_quoting) statements.emplace_back() << L"set quoted_identifier on ";
+
+  // All or none, since the last statements put the session back.
+  hand_over(block, expected_lines, statements, Between::restarted);
 }
 
 }  // namespace

@@ -34,36 +34,55 @@ TavTableRecord* requested_table(TransactionBlock& block) {
 Script::Script(TransactionBlock& block, int32_t expected_lines) : block_(block) {
   const auto lines = static_cast<uint16_t>(std::min<int32_t>(expected_lines, UINT16_MAX));
   ZnShrScriptBegin(&block, lines, block.Arg1, static_cast<uint16_t>(block.Arg5.number()), &writer_);
+  if (!writer_) {
+    const KeepFirstFailure earlier{block_};
+    fail(block_, L"The host gave no script writer.");
+  }
 }
 
-Script::~Script() { ZnShrScriptEnd(&block_, writer_); }
-
-bool Script::has_room_for(const Statement& statement) const {
-  const ptrdiff_t wraps = (std::ssize(statement.segments()) - 1) * std::ssize(line_break);
-  return text_length(statement) + wraps < writer_->End - writer_->Start;
+Script::~Script() {
+  if (writer_) ZnShrScriptEnd(&block_, writer_);
 }
 
-bool Script::require_room(const Statement& statement) {
+bool Script::has_room_for(std::span<const Statement> statements) const {
+  if (!writer_) return false;
+  ptrdiff_t needed = 0;
+  for (const Statement& statement : statements) {
+    const ptrdiff_t wraps = (std::ssize(statement.segments()) - 1) * std::ssize(line_break);
+    needed += text_length(statement) + wraps;
+  }
+  return needed < writer_->End - writer_->Pos;
+}
+
+bool Script::require_room(std::span<const Statement> statements) {
+  if (!writer_) return false;
   const KeepFirstFailure earlier{block_};
-  return has_room_for(statement) || fail_too_long(block_);
+  return has_room_for(statements) || fail_too_long(block_);
+}
+
+void Script::restart() {
+  if (!writer_) return;
+  writer_->Pos = writer_->LineStart = writer_->Start;
+  writer_->WrapMark = writer_->Start + line_width;
+}
+
+void Script::rewind() {
+  if (writer_) writer_->Pos = writer_->Start;
 }
 
 bool Script::hand_over(const Statement& statement, EndMark end_mark) {
+  if (!writer_) return false;
   const KeepFirstFailure earlier{block_};
-  restart();
+  wchar_t* const begin = writer_->Pos;
   // A statement that cannot fit even where the host wraps no line leaves no break point with the host.
-  if (text_length(statement) >= writer_->End - writer_->Start || !write(statement)) {
-    restart();
+  if (text_length(statement) >= writer_->End - begin) return fail_too_long(block_);
+  if (!write(statement)) {
+    writer_->Pos = begin;
     return fail_too_long(block_);
   }
   if (end_mark == EndMark::written) ZnShrScriptBreak(&block_, ScriptBreak::statement, writer_);
   ZnShrScriptFlush(&block_, writer_);
   return succeeded(block_);
-}
-
-void Script::restart() {
-  writer_->Pos = writer_->LineStart = writer_->Start;
-  writer_->WrapMark = writer_->Start + line_width;
 }
 
 // The room is measured anew for each segment, because the host may use some of it at a break point.
@@ -74,6 +93,21 @@ bool Script::write(const Statement& statement) {
     writer_->Pos += copy_text({writer_->Pos, writer_->End}, segment);
   }
   return true;
+}
+
+void hand_over(TransactionBlock& block, int32_t expected_lines, const Statement& statement) {
+  if (succeeded(block)) Script{block, expected_lines}.hand_over(statement);
+}
+
+void hand_over(TransactionBlock& block, int32_t expected_lines, std::span<const Statement> statements,
+               Between between) {
+  if (!succeeded(block)) return;
+  Script script{block, expected_lines};
+  if (!script.require_room(statements)) return;
+  for (const Statement& statement : statements) {
+    if (between == Between::restarted && &statement != &statements.front()) script.restart();
+    script.hand_over(statement);
+  }
 }
 
 }  // namespace tav

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <concepts>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,31 +40,53 @@ class Statement {
   std::vector<std::wstring> segments_{1};
 };
 
-// The host's script writer, open for the length of a scope.
+// The host's script writer, open for the length of a scope. A statement is written where the last one handed
+// over ended, unless it is first restarted or rewound: each request does so where the host's protocol for it
+// says, and nowhere else, since the host may keep its own marks in the buffer.
 class Script {
  public:
   enum class EndMark : bool { omitted, written };
 
-  // `expected_lines` is all that the host learns of the room needed.
+  // `expected_lines` is all that the host learns of the room needed. When the host gives no writer, the
+  // request fails and the script writes nothing.
   Script(TransactionBlock& block, int32_t expected_lines);
   Script(const Script&) = delete;
   ~Script();
 
-  // For statements that must go together: whether this one would fit, even if wrapped at every break point.
-  bool has_room_for(const Statement& statement) const;
-  // The same, but the request fails if it would not.
-  bool require_room(const Statement& statement);
+  bool is_open() const { return writer_ != nullptr; }
+
+  // For statements that must go together: whether they would fit one after the other, even if wrapped at
+  // every break point. A host may keep each statement that it is handed in the buffer, so the sum counts.
+  bool has_room_for(std::span<const Statement> statements) const;
+  bool has_room_for(const Statement& statement) const { return has_room_for({&statement, 1}); }
+  // The same, but the request fails if they would not.
+  bool require_room(std::span<const Statement> statements);
+  bool require_room(const Statement& statement) { return require_room({&statement, 1}); }
+
+  // An empty buffer, on a new line of full width.
+  void restart();
+  // An empty buffer, on the line where the host left it.
+  void rewind();
 
   // Hands the statement over whole or, when it does not fit the writer, not at all. False for that, and for a
   // failure that the host reports; the block keeps the request's first failure.
   bool hand_over(const Statement& statement, EndMark end_mark = EndMark::written);
 
  private:
-  void restart();
   bool write(const Statement& statement);
 
   TransactionBlock& block_;
   ZnScriptWriter* writer_ = nullptr;
 };
+
+// Whether each statement of a script after the first is written on from the last one or in a restarted
+// buffer.
+enum class Between : bool { continued, restarted };
+
+// In one script, unless the request has failed already: all of them, or none when they do not fit together. A
+// statement that the host fails to run does not hold back the rest; the block keeps the first such failure.
+void hand_over(TransactionBlock& block, int32_t expected_lines, const Statement& statement);
+void hand_over(TransactionBlock& block, int32_t expected_lines, std::span<const Statement> statements,
+               Between between);
 
 }  // namespace tav

@@ -23,9 +23,19 @@
 namespace standin {
 
 struct ScriptStatement {
-  std::wstring text;
+  std::wstring text;           // as the driver wrote it, without the line breaks of the host
   std::vector<size_t> breaks;  // the offsets in the text at which a line may be wrapped
+  std::vector<size_t> wraps;   // those of them at which the host began a new line
   bool end_mark = false;
+  // The line on which the statement began, as LineStart and WrapMark less Start: a line of its own starts at
+  // 0, and one that goes on from an earlier statement before it.
+  ptrdiff_t line_start = 0, wrap_mark = 0;
+};
+
+// How a host's writer knows where each statement begins, for the driver may go on writing after the last.
+enum class ScriptWriterKind {
+  remembers,  // moves Start to where the last hand-over ended, and leaves the line as it was
+  restarts,   // puts the buffer back to an empty first line at each hand-over
 };
 
 struct SavedScript {
@@ -57,6 +67,8 @@ struct Host {
   std::function<void(std::span<const std::byte>)> on_free;
 
   std::vector<SavedScript> scripts;
+  ScriptWriterKind script_writer = ScriptWriterKind::remembers;
+  bool gives_script_writer = true;
   size_t script_capacity = 32768;  // characters from Start to End
   // Sees each statement handed over, with the return code at 0. It may run it, or set another outcome.
   std::function<void(tav::TransactionBlock&, const ScriptStatement&)> on_statement;

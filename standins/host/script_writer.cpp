@@ -1,23 +1,78 @@
-// The script writer. It records the statements that it is handed, and never moves the writer's pointers.
+// The script writer. It records the statements that it is handed, and wraps a line at the first break point
+// past the line's WrapMark, as a host shows a script.
 #include <algorithm>
 #include <list>
 #include <mutex>
+#include <tuple>
 
 #include "standins/host/internal.h"
 
 namespace standin {
 namespace {
 
-constexpr size_t line_width = 120;
+constexpr ptrdiff_t line_width = 120;
+// The first line of a script is shorter, since the host begins it after a heading of its own.
+constexpr ptrdiff_t first_line_width = 100;
+constexpr std::wstring_view line_break = L"\r\n";
 
 struct OpenWriter {
   tav::ZnScriptWriter head;
+  wchar_t* start;  // where the host knows the buffer to be, whatever the driver does to the head
+  wchar_t* end;
   tav::ZnPool* pool;  // holds the buffer alone, whose guard bytes show an overrun
   size_t script;      // its place in host().scripts
-  std::vector<size_t> breaks{};
-  std::optional<size_t> end_mark{};
+  // Of the statement being written, as places in the buffer.
+  std::vector<const wchar_t*> breaks{}, wraps{};
+  const wchar_t* end_mark = nullptr;
+  std::optional<std::pair<ptrdiff_t, ptrdiff_t>> line{};  // as the host first sees the statement
 
-  size_t length() const { return static_cast<size_t>(head.Pos - head.Start); }
+  void see_line() {
+    if (!line) line = {head.LineStart - head.Start, head.WrapMark - head.Start};
+  }
+
+  // The statement from Start to Pos, without the host's line breaks.
+  ScriptStatement statement() const {
+    ScriptStatement statement;
+    statement.end_mark = end_mark != nullptr;
+    std::tie(statement.line_start, statement.wrap_mark) = line.value_or(std::pair<ptrdiff_t, ptrdiff_t>{});
+    for (const wchar_t* at = head.Start; at <= head.Pos;) {
+      if (std::ranges::find(breaks, at) != breaks.end()) statement.breaks.push_back(statement.text.size());
+      if (at == head.Pos) break;
+      if (std::ranges::find(wraps, at) != wraps.end()) {
+        statement.wraps.push_back(statement.text.size());
+        at += line_break.size();
+      } else {
+        statement.text += *at++;
+      }
+    }
+    return statement;
+  }
+
+  void new_line(wchar_t* at, ptrdiff_t width) {
+    head.LineStart = at;
+    head.WrapMark = at + width;
+  }
+
+  void wrap() {
+    if (head.Pos <= head.WrapMark || head.End - head.Pos <= std::ssize(line_break)) return;
+    wraps.push_back(head.Pos);
+    head.Pos = std::ranges::copy(line_break, head.Pos).out;
+    new_line(head.Pos, line_width);
+  }
+
+  void next_statement() {
+    breaks.clear();
+    wraps.clear();
+    end_mark = nullptr;
+    line.reset();
+    if (host().script_writer == ScriptWriterKind::remembers) {
+      head.Start = head.Pos;
+      start = head.Start;
+    } else {
+      head.Pos = head.Start;
+      new_line(head.Start, line_width);
+    }
+  }
 };
 
 std::mutex writers_lock;
@@ -29,6 +84,11 @@ OpenWriter* usable(tav::ZnScriptWriter* head, const std::string& operation) {
   if (found == writers.end()) {
     record_fault(operation + ": the writer is not open");
     return nullptr;
+  }
+  if (head->Start != found->start || head->End != found->end) {
+    record_fault(operation + ": Start or End was moved");
+    head->Start = found->start;
+    head->End = found->end;
   }
   if (head->Pos < head->Start || head->Pos > head->End) {
     record_fault(operation + ": Pos lies outside the writer's buffer");
@@ -42,12 +102,12 @@ std::optional<ScriptStatement> take_statement(tav::ZnScriptWriter* head) {
   OpenWriter* writer = usable(head, "ZnShrScriptFlush");
   if (!writer) return std::nullopt;
 
-  const auto end_mark = std::exchange(writer->end_mark, {});
-  if (end_mark && end_mark != writer->length())
+  writer->see_line();
+  if (writer->end_mark && writer->end_mark != head->Pos)
     record_fault("ZnShrScriptFlush: the text changed after its end mark");
-  ScriptStatement statement{
-      {head->Start, head->Pos}, std::exchange(writer->breaks, {}), end_mark.has_value()};
+  ScriptStatement statement = writer->statement();
   host().scripts.at(writer->script).statements.push_back(statement);
+  writer->next_statement();
   return statement;
 }
 
@@ -68,12 +128,17 @@ using namespace standin;
 
 void WINAPI tav::ZnShrScriptBegin(TransactionBlock*, uint16_t lines, int32_t arg1, uint16_t arg5,
                                   ZnScriptWriter** writer) {
+  if (!host().gives_script_writer) return;
   std::lock_guard lock(writers_lock);
   const size_t capacity = host().script_capacity;
   ZnPool* pool = create_pool();
   auto* start = static_cast<wchar_t*>(ZnShrPoolAlloc(pool, capacity * sizeof(wchar_t), 0));
-  writers.push_back(
-      {{start, start, start + capacity, start + line_width, start}, pool, host().scripts.size()});
+  writers.push_back({{start, start, start + capacity, nullptr, nullptr},
+                     start,
+                     start + capacity,
+                     pool,
+                     host().scripts.size()});
+  writers.back().new_line(start, first_line_width);
   host().scripts.push_back({lines, arg1, arg5, {}});
   *writer = &writers.back().head;
 }
@@ -82,10 +147,12 @@ void WINAPI tav::ZnShrScriptBreak(TransactionBlock*, ScriptBreak kind, ZnScriptW
   std::lock_guard lock(writers_lock);
   OpenWriter* writer = usable(head, __func__);
   if (!writer) return;
+  writer->see_line();
   if (kind == ScriptBreak::statement) {
-    writer->end_mark = writer->length();
+    writer->end_mark = head->Pos;
   } else {
-    writer->breaks.push_back(writer->length());
+    writer->breaks.push_back(head->Pos);
+    writer->wrap();
   }
 }
 

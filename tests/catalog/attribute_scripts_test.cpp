@@ -17,7 +17,7 @@ LOGFONTW font(LONG height, LONG weight, BYTE italic, BYTE character_set, std::ws
   return made;
 }
 
-class AttributeScripts : public Loaded {
+class AttributeScripts : public WithEachScriptWriter<Loaded> {
  protected:
   AttributeScripts() { table.Columns = transaction.list(); }
 
@@ -64,7 +64,7 @@ class AttributeScripts : public Loaded {
   TavTableRecord& table = *make_table(transaction, L"it's", 0, L"o'hara");
 };
 
-TEST_F(AttributeScripts, InsertEveryAttributeWithoutAConnection) {
+TEST_P(AttributeScripts, InsertEveryAttributeWithoutAConnection) {
   set_every_attribute();
   ASSERT_THAT(send(DBI_WRITE_TABLE_ATTRS), Succeeded());
   EXPECT_THAT(marked_statements(),
@@ -84,7 +84,7 @@ TEST_F(AttributeScripts, InsertEveryAttributeWithoutAConnection) {
                           L" 'i''', | 'r''', | 'e''', '') ;"));
 }
 
-TEST_F(AttributeScripts, UpdateEveryAttributeOfRowsThatExist) {
+TEST_P(AttributeScripts, UpdateEveryAttributeOfRowsThatExist) {
   set_every_attribute();
   connect_with_rows("zncat");
   ASSERT_THAT(send(DBI_WRITE_TABLE_ATTRS), Succeeded());
@@ -110,7 +110,7 @@ TEST_F(AttributeScripts, UpdateEveryAttributeOfRowsThatExist) {
                           L"where znc_tid = object_id('o''hara.it''s')  and znc_cid = 1;"));
 }
 
-TEST_F(AttributeScripts, ChooseForEachRowAndStoreWhatIsNotSetAsEmpty) {
+TEST_P(AttributeScripts, ChooseForEachRowAndStoreWhatIsNotSetAsEmpty) {
   add_column(L"new");
   add_column(L"known");
   connect_with_rows("zncattbl");
@@ -124,7 +124,7 @@ TEST_F(AttributeScripts, ChooseForEachRowAndStoreWhatIsNotSetAsEmpty) {
                   StartsWith(L"update dbo.zncatcol  set znc_cnam = 'known', ")));
 }
 
-TEST_F(AttributeScripts, DelimitNamesButStoreThemPlain) {
+TEST_P(AttributeScripts, DelimitNamesButStoreThemPlain) {
   copy_text(table.Name, L"a\"b");
   add_column(L"c");
   connect(L"DelimitIdentifier='Yes',ZNCatalogOwner='tools'");
@@ -145,7 +145,7 @@ TEST_F(AttributeScripts, DelimitNamesButStoreThemPlain) {
                                 EndsWith(L"|where znc_tid = " + id + L"  and znc_cid = 1;"))));
 }
 
-TEST_F(AttributeScripts, CheckNothingForANewOrATemporaryTable) {
+TEST_P(AttributeScripts, CheckNothingForANewOrATemporaryTable) {
   add_column(L"c");
   connect_with_rows("zncat");
   block.Arg6 = 42;
@@ -159,7 +159,7 @@ TEST_F(AttributeScripts, CheckNothingForANewOrATemporaryTable) {
   EXPECT_THAT(server.statements(), IsEmpty());
 }
 
-TEST_F(AttributeScripts, SaveNoRowWhoseCheckFailed) {
+TEST_P(AttributeScripts, SaveNoRowWhoseCheckFailed) {
   add_column(L"c");
   connect();
   server.on_containing("zncattbl").fails().once();
@@ -171,7 +171,7 @@ TEST_F(AttributeScripts, SaveNoRowWhoseCheckFailed) {
   EXPECT_THAT(scripted_statements(), SizeIs(1));
 }
 
-TEST_F(AttributeScripts, EndASaveAtTheStatementThatTheHostRefuses) {
+TEST_P(AttributeScripts, EndASaveAtTheStatementThatTheHostRefuses) {
   add_column(L"first");
   add_column(L"last");
   connect();
@@ -189,22 +189,24 @@ TEST_F(AttributeScripts, EndASaveAtTheStatementThatTheHostRefuses) {
   EXPECT_THAT(send(DBI_WRITE_TABLE_ATTRS), FailedAtStatement(2));
 }
 
-TEST_F(AttributeScripts, HandOverAStatementWholeOrNotAtAll) {
+TEST_P(AttributeScripts, HandOverAStatementWholeOrNotAtAll) {
   table.Comment = transaction.copy(std::wstring(4000, L'x'));
   ASSERT_THAT(send(DBI_WRITE_TABLE_ATTRS), Succeeded());
   const std::wstring whole = scripted_statements().at(0);
+  // With room for the host's own line breaks.
+  const size_t wrapped = whole.size() + 2 * host().scripts.at(0).statements.at(0).wraps.size();
 
-  host().script_capacity = whole.size() + 1;
+  host().script_capacity = wrapped + 1;
   EXPECT_THAT(send(DBI_WRITE_TABLE_ATTRS), Succeeded());
   EXPECT_THAT(scripted_statements(), ElementsAre(whole));
 
   add_column(L"c");
-  host().script_capacity = whole.size();  // no room for the terminator
+  host().script_capacity = wrapped;  // no room for the terminator
   EXPECT_THAT(send(DBI_WRITE_TABLE_ATTRS), Failed(rc::failure, HasSubstr(L"too long")));
   EXPECT_THAT(scripted_statements(), IsEmpty());
 }
 
-TEST_F(AttributeScripts, DeleteTheRowsOfATableByItsName) {
+TEST_P(AttributeScripts, DeleteTheRowsOfATableByItsName) {
   for (const Request code : {DBI_DELETE_TABLE_ATTRS, DBI_DELETE_TABLE_ATTRS_150}) {
     EXPECT_THAT(send(code), Succeeded());
     EXPECT_THAT(
@@ -214,7 +216,7 @@ TEST_F(AttributeScripts, DeleteTheRowsOfATableByItsName) {
   }
 }
 
-TEST_F(AttributeScripts, PurgeTheRowsOfTablesThatAreGone) {
+TEST_P(AttributeScripts, PurgeTheRowsOfTablesThatAreGone) {
   EXPECT_THAT(send(DBI_PURGE_TABLE_ATTRS), Succeeded());
   EXPECT_THAT(marked_statements(),
               ElementsAre(L"delete from dbo.zncattbl | where not exists |(select name from sysobjects |"
@@ -223,7 +225,7 @@ TEST_F(AttributeScripts, PurgeTheRowsOfTablesThatAreGone) {
                           L"where dbo.zncatcol.znc_tid =   syscolumns.id) ;"));
 }
 
-TEST_F(AttributeScripts, DelimitOnlyTheCatalogOwnerWhenDeleting) {
+TEST_P(AttributeScripts, DelimitOnlyTheCatalogOwnerWhenDeleting) {
   copy_text(table.Name, L"#a\"b");
   connect(L"DelimitIdentifier='Yes',ZNCatalogOwner='tools'");
   EXPECT_THAT(send(DBI_DELETE_TABLE_ATTRS), Succeeded());
@@ -242,7 +244,7 @@ TEST_F(AttributeScripts, DelimitOnlyTheCatalogOwnerWhenDeleting) {
   EXPECT_THAT(server.statements(), IsEmpty());
 }
 
-TEST_F(AttributeScripts, GoOnDeletingAfterAFailureAndReportTheFirst) {
+TEST_P(AttributeScripts, GoOnDeletingAfterAFailureAndReportTheFirst) {
   for (const Request code : {DBI_DELETE_TABLE_ATTRS, DBI_PURGE_TABLE_ATTRS}) {
     for (const size_t last_refused : {1u, 2u}) {
       refuse_statements_from(1, last_refused);
@@ -252,7 +254,7 @@ TEST_F(AttributeScripts, GoOnDeletingAfterAFailureAndReportTheFirst) {
   }
 }
 
-TEST_F(AttributeScripts, OpenWithTheirSizeAndTheHostsArguments) {
+TEST_P(AttributeScripts, OpenWithTheirSizeAndTheHostsArguments) {
   block.Arg1 = 7;
   block.Arg5 = 0x30002;
   const std::pair<Request, int> cases[] = {
@@ -263,7 +265,32 @@ TEST_F(AttributeScripts, OpenWithTheirSizeAndTheHostsArguments) {
   }
 }
 
-TEST_F(AttributeScripts, SayWhatTheRequestLacks) {
+// The writer comes from the host on a first line of its own, which only a restart replaces.
+TEST_P(AttributeScripts, RestartTheBufferWhereTheirProtocolSays) {
+  add_column(L"a");
+  add_column(L"b");
+  const std::pair<Request, const wchar_t*> cases[] = {
+      {DBI_WRITE_TABLE_ATTRS, L"restarted restarted restarted"},
+      {DBI_DELETE_TABLE_ATTRS, L"restarted restarted"},
+      {DBI_PURGE_TABLE_ATTRS, L"opened restarted"}};
+  for (const auto& [code, expected] : cases) {
+    send(code);
+    EXPECT_THAT(beginnings(), ElementsAre(expected)) << code;
+  }
+}
+
+TEST_P(AttributeScripts, FailAndTouchNothingWhenTheHostGivesNoWriter) {
+  add_column(L"a");
+  connect_with_rows("zncattbl");
+  host().gives_script_writer = false;
+  for (const Request code : {DBI_WRITE_TABLE_ATTRS, DBI_DELETE_TABLE_ATTRS, DBI_PURGE_TABLE_ATTRS}) {
+    EXPECT_THAT(send(code), Failed(rc::failure, HasSubstr(L"script writer"))) << code;
+    EXPECT_THAT(host().scripts, IsEmpty());
+  }
+  EXPECT_THAT(server.statements(), IsEmpty());
+}
+
+TEST_P(AttributeScripts, SayWhatTheRequestLacks) {
   add_column(L"c").Name = nullptr;
   EXPECT_THAT(send(DBI_WRITE_TABLE_ATTRS), Failed(rc::failure, HasSubstr(L"column")));
 
@@ -274,6 +301,8 @@ TEST_F(AttributeScripts, SayWhatTheRequestLacks) {
     EXPECT_THAT(scripted_statements(), IsEmpty());
   }
 }
+
+FOR_EACH_SCRIPT_WRITER(AttributeScripts);
 
 }  // namespace
 }  // namespace tav

@@ -6,7 +6,7 @@ namespace {
 
 using testing::Matcher;
 
-class EditStyles : public Connected {
+class EditStyles : public WithEachScriptWriter<Connected> {
  protected:
   // Lets the host read a style whose n-th line has the counter 10 n, and the style after it.
   void store_lines(int count, int first_line = 1) {
@@ -47,7 +47,7 @@ Matcher<std::wstring> Deletes(int line) {
   return AllOf(StartsWith(L"delete"), EndsWith(std::to_wstring(line) + L' '));
 }
 
-TEST_F(EditStyles, AreSavedInStatementsWithoutBreaksOrEndMarks) {
+TEST_P(EditStyles, AreSavedInStatementsWithoutBreaksOrEndMarks) {
   // Types and line numbers are smallint columns, which the reader widens with the sign.
   store_lines(2, -2);
   make_lines({7, 0});
@@ -70,7 +70,7 @@ TEST_F(EditStyles, AreSavedInStatementsWithoutBreaksOrEndMarks) {
   EXPECT_EQ(host().scripts.at(0).lines, 30);
 }
 
-TEST_F(EditStyles, PairNewLinesWithStoredOnes) {
+TEST_P(EditStyles, PairNewLinesWithStoredOnes) {
   const struct {
     int stored;
     std::vector<uint32_t> counters;
@@ -97,7 +97,28 @@ TEST_F(EditStyles, PairNewLinesWithStoredOnes) {
   }
 }
 
-TEST_F(EditStyles, GoOnAfterAFailureAndReportTheFirst) {
+// Each row empties the buffer, and leaves the line to the host.
+TEST_P(EditStyles, OpenTheirWriterAsTheHostAsksAndGoOnOnItsLine) {
+  store_lines(1);
+  make_lines({0, 0});
+  block.Arg1 = 0x7001;
+  block.Arg5 = 0x30002;
+  ASSERT_THAT(save(), Succeeded());
+  EXPECT_THAT(host().scripts, ElementsAre(testing::FieldsAre(30, 0x7001, 2, SizeIs(2))));
+  EXPECT_THAT(beginnings(),
+              ElementsAre(GetParam() == ScriptWriterKind::remembers ? L"opened on" : L"opened restarted"));
+}
+
+TEST_P(EditStyles, FailAndTouchNothingWhenTheHostGivesNoWriter) {
+  store_lines(1);
+  make_lines({0, 0});
+  host().gives_script_writer = false;
+  EXPECT_THAT(save(), Failed(rc::failure, HasSubstr(L"script writer")));
+  EXPECT_THAT(host().scripts, IsEmpty());
+  for (const TavCatalogAttr* line : records<TavCatalogAttr>(lines)) EXPECT_EQ(+line->Counter, 0u);
+}
+
+TEST_P(EditStyles, GoOnAfterAFailureAndReportTheFirst) {
   store_lines(4);
   make_lines({0, 0});
   refuse_statements_from(2, 3);
@@ -105,7 +126,7 @@ TEST_F(EditStyles, GoOnAfterAFailureAndReportTheFirst) {
   EXPECT_THAT(scripted_statements(), SizeIs(4));
 }
 
-TEST_F(EditStyles, LeaveOutOnlyTheStatementThatDoesNotFit) {
+TEST_P(EditStyles, LeaveOutOnlyTheStatementThatDoesNotFit) {
   store_lines(2);
   make_lines({0, 0});
   records<TavCatalogAttr>(lines).at(0)->Text = transaction.copy(std::wstring(254, L'\''));
@@ -114,7 +135,7 @@ TEST_F(EditStyles, LeaveOutOnlyTheStatementThatDoesNotFit) {
   EXPECT_THAT(scripted_statements(), ElementsAre(Updates(2)));
 }
 
-TEST_F(EditStyles, SayWhatTheRequestLacks) {
+TEST_P(EditStyles, SayWhatTheRequestLacks) {
   EXPECT_THAT(save(), Succeeded()) << "no list is no line";
 
   make_lines({5, 0});
@@ -126,7 +147,7 @@ TEST_F(EditStyles, SayWhatTheRequestLacks) {
   EXPECT_THAT(request(DBI_DELETE_EDIT_STYLE), Failed(rc::failure, HasSubstr(L"name")));
 }
 
-TEST_F(EditStyles, NameTheirTableWithTheDelimitedOwner) {
+TEST_P(EditStyles, NameTheirTableWithTheDelimitedOwner) {
   connect(L"DelimitIdentifier='Yes',ZNCatalogOwner='tools'");
   store_lines(2);
   make_lines({5, 0});
@@ -139,7 +160,7 @@ TEST_F(EditStyles, NameTheirTableWithTheDelimitedOwner) {
   EXPECT_THAT(sent(), ElementsAre(R"(delete from "tools".zncatedt where zne_name = 'it''s')"));
 }
 
-TEST_F(EditStyles, AreDeletedAtOnce) {
+TEST_P(EditStyles, AreDeletedAtOnce) {
   EXPECT_THAT(request(DBI_DELETE_EDIT_STYLE, {.sql = L"it's"}), Succeeded());
   EXPECT_THAT(server.statements(), ElementsAre("delete from dbo.zncatedt where zne_name = 'it''s'"));
   EXPECT_THAT(host().scripts, IsEmpty());
@@ -147,6 +168,8 @@ TEST_F(EditStyles, AreDeletedAtOnce) {
   server.on_prefix("delete").fails(229, "denied");
   EXPECT_THAT(request(DBI_DELETE_EDIT_STYLE), Failed(229, L"denied"));
 }
+
+FOR_EACH_SCRIPT_WRITER(EditStyles);
 
 }  // namespace
 }  // namespace tav

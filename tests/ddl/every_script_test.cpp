@@ -50,7 +50,7 @@ class EveryScript : public Painter {
   }
 };
 
-TEST_F(EveryScript, KeepsAnIrregularNameOneName) {
+TEST_P(EveryScript, KeepsAnIrregularNameOneName) {
   const std::string name = R"(a'b" ;--/*)";
   std::wstring expected = all_scripts("NAME");
   expected = replaced(expected, L"'NAME.NAME'", LR"('a''b" ;--/*.a''b" ;--/*')");
@@ -62,7 +62,7 @@ TEST_F(EveryScript, KeepsAnIrregularNameOneName) {
   EXPECT_THAT(all_scripts("a.b"), HasSubstr(LR"(sp_rename '"a.b"."a.b"' , "a.b")"));
 }
 
-TEST_F(EveryScript, IsHandedOverWholeOrNotAtAllInABufferOfAnySize) {
+TEST_P(EveryScript, IsHandedOverWholeOrNotAtAllInABufferOfAnySize) {
   for (const auto& [code, arg2, arg5] : generators("n")) {
     host().script_capacity = 200;
     const Texts whole = scripts(code, arg2, arg5);
@@ -79,6 +79,29 @@ TEST_F(EveryScript, IsHandedOverWholeOrNotAtAllInABufferOfAnySize) {
     }
   }
 }
+
+TEST_P(EveryScript, OpensItsWritersWithTheHostsArguments) {
+  block.Arg1 = 0x7001;
+  for (const auto& [code, arg2, arg5] : generators("n")) {
+    const HostWord given = arg5 ? arg5 : HostWord{0x30002};
+    scripts(code, arg2, given);
+    ASSERT_THAT(host().scripts, Not(IsEmpty())) << "request " << code;
+    for (const SavedScript& script : host().scripts) {
+      EXPECT_EQ(script.arg1, 0x7001) << "request " << code;
+      EXPECT_EQ(script.arg5, static_cast<uint16_t>(given.number())) << "request " << code;
+    }
+  }
+}
+
+TEST_P(EveryScript, FailsAndWritesNothingWhenTheHostGivesNoWriter) {
+  host().gives_script_writer = false;
+  for (const auto& [code, arg2, arg5] : generators("n")) {
+    scripts(code, arg2, arg5, Failed(rc::failure, HasSubstr(L"script writer")));
+    EXPECT_THAT(host().scripts, IsEmpty());
+  }
+}
+
+FOR_EACH_SCRIPT_WRITER(EveryScript);
 
 }  // namespace
 }  // namespace tav

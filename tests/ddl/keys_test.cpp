@@ -12,7 +12,7 @@ class KeyScripts : public Painter {
   TavKeyRecord* new_key = key(t, L"pk_t", {2, 1});
 };
 
-TEST_F(KeyScripts, AddAPrimaryKey) {
+TEST_P(KeyScripts, AddAPrimaryKey) {
   new_key->Clustered = 1;
   EXPECT_THAT(scripts(DBI_GEN_ADD_PRIMARY_KEY, new_key),
               ElementsAre(L"7 <alter table dbo.t |add constraint pk_t primary key  clustered |(b, |a) >"));
@@ -25,7 +25,7 @@ TEST_F(KeyScripts, AddAPrimaryKey) {
           LR"(7 <alter table "dbo"."t" |add constraint "pk_t" primary key  nonclustered |("b", |"a") >)"));
 }
 
-TEST_F(KeyScripts, LeaveOutAnOwnerThatIsEmptyOrMissing) {
+TEST_P(KeyScripts, LeaveOutAnOwnerThatIsEmptyOrMissing) {
   TavForeignKeyRecord* foreign = foreign_key(t, L"fk", {1});
   for (wchar_t* owner : {transaction.copy(L""), static_cast<wchar_t*>(nullptr)}) {
     t->Owner = owner;
@@ -42,7 +42,7 @@ TEST_F(KeyScripts, LeaveOutAnOwnerThatIsEmptyOrMissing) {
   }
 }
 
-TEST_F(KeyScripts, ChangeAPrimaryKey) {
+TEST_P(KeyScripts, ChangeAPrimaryKey) {
   const std::wstring drop = L"3 <alter table dbo.t| drop constraint pk_old>";
   const std::wstring add = L"7 <alter table dbo.t |add constraint pk_t primary key  nonclustered |(b, |a) >";
   TavKeyRecord* no_columns = key(t, L"", {});
@@ -75,7 +75,7 @@ TEST_F(KeyScripts, ChangeAPrimaryKey) {
   }
 }
 
-TEST_F(KeyScripts, AddForeignKeysWithTheReferencedColumns) {
+TEST_P(KeyScripts, AddForeignKeysWithTheReferencedColumns) {
   TavForeignKeyRecord* unqualified = foreign_key(t, L"fk_2", {3, 1});
   unqualified->RefOwner[0] = L'\0';
   primary_key_query().returns({{"id"}}).once();
@@ -97,7 +97,7 @@ TEST_F(KeyScripts, AddForeignKeysWithTheReferencedColumns) {
   EXPECT_THAT(scripts(DBI_GEN_ADD_FOREIGN_KEYS, 0), IsEmpty());
 }
 
-TEST_F(KeyScripts, LeaveOutReferencedColumnsThatAreNotKnownInFull) {
+TEST_P(KeyScripts, LeaveOutReferencedColumnsThatAreNotKnownInFull) {
   ZnList* keys = list({foreign_key(t, L"k1", {1}), foreign_key(t, L"k2", {1})});
   const auto without_columns = EndsWith(L"references dbo.customers |>");
 
@@ -111,7 +111,7 @@ TEST_F(KeyScripts, LeaveOutReferencedColumnsThatAreNotKnownInFull) {
   EXPECT_THAT(scripts(DBI_GEN_ADD_FOREIGN_KEYS, keys), ElementsAre(without_columns, without_columns));
 }
 
-TEST_F(KeyScripts, DropRemovedForeignKeysFirstAndThenFollowTheEditedList) {
+TEST_P(KeyScripts, DropRemovedForeignKeysFirstAndThenFollowTheEditedList) {
   transaction.set(&TransactionBlock::UserName, L"dbo");
   TavForeignKeyRecord* k1 = foreign_key(t, L"k1", {1});
   TavForeignKeyRecord* removed = foreign_key(t, L"k2", {1});
@@ -146,7 +146,7 @@ TEST_F(KeyScripts, DropRemovedForeignKeysFirstAndThenFollowTheEditedList) {
 }
 
 // The host may give a script that expects fewer lines less room than the first had.
-TEST_F(KeyScripts, MeasureEachScriptThatExpectsFewerLinesThanTheFirst) {
+TEST_P(KeyScripts, MeasureEachScriptThatExpectsFewerLinesThanTheFirst) {
   TavForeignKeyRecord* marked = foreign_key(t, L"fk", {1});
   marked->Changed = 1;
   const Texts handed_over =
@@ -156,7 +156,7 @@ TEST_F(KeyScripts, MeasureEachScriptThatExpectsFewerLinesThanTheFirst) {
               ElementsAre(L"7", L"3", L"6", StartsWith(L"7 <"), StartsWith(L"3 <"), StartsWith(L"6 <")));
 }
 
-TEST_F(KeyScripts, NeverDropAKeyWhoseReplacementIsFaulty) {
+TEST_P(KeyScripts, NeverDropAKeyWhoseReplacementIsFaulty) {
   const auto spoil = [](auto* faulty, int fault) {
     switch (fault) {
       case 0: faulty->KeyColumns[0] = 0; break;
@@ -181,7 +181,7 @@ TEST_F(KeyScripts, NeverDropAKeyWhoseReplacementIsFaulty) {
   expect_refused(DBI_GEN_CHANGE_PRIMARY_KEY, 0, key(nullptr, L"pk_old", {1}));
 }
 
-TEST_F(KeyScripts, NeverDropAKeyWhoseReplacementDoesNotFit) {
+TEST_P(KeyScripts, NeverDropAKeyWhoseReplacementDoesNotFit) {
   host().script_capacity = 60;
   EXPECT_THAT(scripts(DBI_GEN_CHANGE_PRIMARY_KEY, 0, old_key), SizeIs(1));
   expect_refused(DBI_GEN_CHANGE_PRIMARY_KEY, new_key, old_key);
@@ -191,6 +191,8 @@ TEST_F(KeyScripts, NeverDropAKeyWhoseReplacementDoesNotFit) {
   expect_refused(DBI_GEN_SYNC_FOREIGN_KEYS, list({marked}), list({foreign_key(t, L"fk", {1})}));
   EXPECT_EQ(marked->Changed, 1);
 }
+
+FOR_EACH_SCRIPT_WRITER(KeyScripts);
 
 }  // namespace
 }  // namespace tav

@@ -8,7 +8,7 @@ namespace tav {
 
 using Texts = std::vector<std::wstring>;
 
-class Painter : public Connected {
+class Painter : public WithEachScriptWriter<Connected> {
  protected:
   void delimit_identifiers() { connect(L"Release='15',DelimitIdentifier='Yes'"); }
 

@@ -20,7 +20,7 @@ class TableScripts : public Painter {
   ZnList* tables = list({t});
 };
 
-TEST_F(TableScripts, AreExactWithBareAndWithDelimitedNames) {
+TEST_P(TableScripts, AreExactWithBareAndWithDelimitedNames) {
   const struct {
     Request code;
     HostWord subject;
@@ -55,7 +55,7 @@ TEST_F(TableScripts, AreExactWithBareAndWithDelimitedNames) {
   EXPECT_THAT(server.statements(), IsEmpty());
 }
 
-TEST_F(TableScripts, FollowTheFlagsOfViewsAndIndexes) {
+TEST_P(TableScripts, FollowTheFlagsOfViewsAndIndexes) {
   t->IsView = index->Unique = index->Clustered = 1;
   EXPECT_THAT(scripts(DBI_GEN_DROP_TABLE, tables), ElementsAre(L"10 <drop view dbo.t>"));
   EXPECT_THAT(scripts(DBI_GEN_CREATE_INDEX, tables),
@@ -68,7 +68,7 @@ TEST_F(TableScripts, FollowTheFlagsOfViewsAndIndexes) {
   EXPECT_THAT(scripts(DBI_GEN_CREATE_INDEX, tables), IsEmpty());
 }
 
-TEST_F(TableScripts, WriteIdentityAndUnknownTypes) {
+TEST_P(TableScripts, WriteIdentityAndUnknownTypes) {
   const struct {
     TypeId type;
     std::wstring created, added;
@@ -85,7 +85,7 @@ TEST_F(TableScripts, WriteIdentityAndUnknownTypes) {
   }
 }
 
-TEST_F(TableScripts, TakeTypesFromHostTypesOnlyToCreateATableWithoutAConnection) {
+TEST_P(TableScripts, TakeTypesFromHostTypesOnlyToCreateATableWithoutAConnection) {
   request(DBI_DISCONNECT);
   id->HostType = ZnHostType::Bit;
   scripts(DBI_GEN_ADD_COLUMNS, tables);
@@ -102,7 +102,7 @@ TEST_F(TableScripts, TakeTypesFromHostTypesOnlyToCreateATableWithoutAConnection)
   EXPECT_THAT(scripts(DBI_GEN_CREATE_TABLE, tables), ElementsAre(HasSubstr(L"(id money not null, ")));
 }
 
-TEST_F(TableScripts, NameEveryTypeWithItsLengthOrPrecisionAndScale) {
+TEST_P(TableScripts, NameEveryTypeWithItsLengthOrPrecisionAndScale) {
   const std::pair<int32_t, const wchar_t*> cases[] = {
       {1, L"char(12)"},
       {-2, L"binary(12)"},
@@ -155,7 +155,7 @@ TEST_F(TableScripts, NameEveryTypeWithItsLengthOrPrecisionAndScale) {
   }
 }
 
-TEST_F(TableScripts, StayWellFormedWithoutAnOwnerAndWithWrongCounts) {
+TEST_P(TableScripts, StayWellFormedWithoutAnOwnerAndWithWrongCounts) {
   t->Owner = nullptr;
   for (const int32_t count : {0, 5}) {
     t->ColumnCount = index->KeyCount = count;
@@ -165,7 +165,7 @@ TEST_F(TableScripts, StayWellFormedWithoutAnOwnerAndWithWrongCounts) {
   }
 }
 
-TEST_F(TableScripts, TakeAnEmptyColumnList) {
+TEST_P(TableScripts, TakeAnEmptyColumnList) {
   t->Columns = list({});
   EXPECT_THAT(scripts(DBI_GEN_CREATE_TABLE, tables), ElementsAre(L"10 <create table dbo.t |()>"));
   EXPECT_THAT(scripts(DBI_GEN_ADD_COLUMNS, tables), ElementsAre(L"10 <alter table dbo.t  add |>"));
@@ -173,7 +173,7 @@ TEST_F(TableScripts, TakeAnEmptyColumnList) {
   EXPECT_THAT(scripts(DBI_GEN_CHANGE_DEFAULTS, tables), ElementsAre(L"5"));
 }
 
-TEST_F(TableScripts, AreRefusedWhenARecordOrANameIsMissing) {
+TEST_P(TableScripts, AreRefusedWhenARecordOrANameIsMissing) {
   const Request with_columns[] = {DBI_GEN_CREATE_TABLE, DBI_GEN_ADD_COLUMNS, DBI_GEN_RENAME_COLUMNS,
                                   DBI_GEN_CREATE_INDEX, DBI_GEN_CHANGE_DEFAULTS};
   const Request without_columns[] = {DBI_GEN_DROP_TABLE, DBI_GEN_RENAME_TABLE, DBI_GEN_DROP_INDEX};
@@ -202,25 +202,57 @@ TEST_F(TableScripts, AreRefusedWhenARecordOrANameIsMissing) {
   expect_refused(DBI_GEN_DROP_TRIGGER, trigger(t, L""));
 }
 
-TEST_F(TableScripts, HoldBackEveryStatementWhenALaterOneDoesNotFit) {
+TEST_P(TableScripts, HoldBackEveryStatementWhenALaterOneDoesNotFit) {
   name->Name = transaction.copy(std::wstring(100, L'n'));
   host().script_capacity = 100;
   expect_refused(DBI_GEN_RENAME_COLUMNS, tables);
   expect_refused(DBI_GEN_CHANGE_DEFAULTS, tables);
 }
 
-TEST_F(TableScripts, GoOnAfterAStatementThatTheHostFailedToRunAndKeepThatFailure) {
+TEST_P(TableScripts, GoOnAfterAStatementThatTheHostFailedToRunAndKeepThatFailure) {
   refuse_statements_from(1, 1);
   scripts(DBI_GEN_RENAME_COLUMNS, tables, 0, FailedAtStatement(1));
   EXPECT_THAT(scripted_statements(), SizeIs(2));
 }
 
-TEST_F(TableScripts, OfferTheDefaultKeywords) {
+// A host that remembers where the last hand-over ended shows how each statement follows the one before.
+TEST_P(TableScripts, BeginOnANewLineOnlyWhereTheyRestartTheBuffer) {
+  const std::wstring later = GetParam() == ScriptWriterKind::remembers ? L"on" : L"restarted";
+  scripts(DBI_GEN_CHANGE_DEFAULTS, tables);
+  EXPECT_THAT(beginnings(), ElementsAre(L"opened " + later));
+  scripts(DBI_GEN_RENAME_COLUMNS, tables);
+  EXPECT_THAT(beginnings(), ElementsAre(L"opened restarted"));
+  for (const Request code : {DBI_GEN_CREATE_TABLE, DBI_GEN_ADD_COLUMNS, DBI_GEN_DROP_TABLE,
+                             DBI_GEN_RENAME_TABLE, DBI_GEN_CREATE_INDEX, DBI_GEN_DROP_INDEX}) {
+    scripts(code, tables);
+    EXPECT_THAT(beginnings(), ElementsAre(L"opened")) << "request " << code;
+  }
+}
+
+// The line that the host wraps shows where the statements of one buffer meet.
+TEST_P(TableScripts, LeaveTheHostsLinesToTheHost) {
+  TavTableRecord* wide = table(L"dbo", std::wstring(90, L't'), {id, name});
+  const auto wraps = [&](Request code) {
+    scripts(code, list({wide}));
+    std::vector<std::vector<size_t>> all;
+    for (const ScriptStatement& statement : host().scripts.at(0).statements) all.push_back(statement.wraps);
+    return all;
+  };
+  using Wraps = std::vector<std::vector<size_t>>;
+  // Its first line is shorter: the 108 characters before the first break point pass it, but no full line.
+  EXPECT_EQ(wraps(DBI_GEN_CREATE_TABLE), (Wraps{{108}}));
+  const Wraps on_one_line{{107}, {107}}, on_two{{107}, {}};
+  EXPECT_EQ(wraps(DBI_GEN_CHANGE_DEFAULTS), GetParam() == ScriptWriterKind::remembers ? on_one_line : on_two);
+}
+
+TEST_P(TableScripts, OfferTheDefaultKeywords) {
   const Outcome outcome = request(DBI_DEFAULT_KEYWORDS);
   ASSERT_THAT(outcome, Succeeded());
   const std::vector<wchar_t*> keywords = records<wchar_t>(outcome.result.as<ZnList>());
   EXPECT_THAT(Texts(keywords.begin(), keywords.end()), ElementsAre(L"user", L"null", L""));
 }
+
+FOR_EACH_SCRIPT_WRITER(TableScripts);
 
 }  // namespace
 }  // namespace tav

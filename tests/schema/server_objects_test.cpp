@@ -1,4 +1,5 @@
 #include "tests/schema/schema_fixture.h"
+#include "tests/support/scripts.h"
 
 namespace tav {
 namespace {
@@ -52,7 +53,7 @@ TEST_F(Databases, AreListedExceptThoseWhoseNameDoesNotFit) {
   EXPECT_THAT(request(DBI_COMMIT), Succeeded()) << "the notice of the cut is gone";
 }
 
-class WebServices : public Schema {
+class WebServices : public WithEachScriptWriter<Schema> {
  protected:
   void publish(const Rows& rows) {
     server
@@ -65,7 +66,7 @@ class WebServices : public Schema {
   }
 };
 
-TEST_F(WebServices, AreAppendedToTheHostsListOrANewOne) {
+TEST_P(WebServices, AreAppendedToTheHostsListOrANewOne) {
   EXPECT_THAT(request(DBI_LIST_WEB_SERVICES), Answered(0));
   publish({{8, nullptr, "gone", "dbo", 1, "x"}});
   const Outcome empty = request(DBI_LIST_WEB_SERVICES);
@@ -84,7 +85,7 @@ TEST_F(WebServices, AreAppendedToTheHostsListOrANewOne) {
   EXPECT_EQ(std::wstring{service.Comment}, std::wstring(1023, L't'));
 }
 
-TEST_F(WebServices, AreAddedAndRemovedByScripts) {
+TEST_P(WebServices, AreAddedAndRemovedByScripts) {
   const auto script_of = [&](Request code) {
     host().scripts.clear();
     EXPECT_THAT(request(code, {.arg2 = L"it's"}), Answered(0));
@@ -100,10 +101,32 @@ TEST_F(WebServices, AreAddedAndRemovedByScripts) {
               ElementsAre(L"exec sp_webservices 'remove', 'it''s'", L"DBI 71"));
   EXPECT_THAT(sent(), IsEmpty());
 
-  host().script_capacity = 30;
-  EXPECT_THAT(request(DBI_ADD_WEB_SERVICE), Failed(999));
-  EXPECT_EQ(scripted_statements().back(), L"set quoted_identifier on ");
+  // A host may keep each statement in the buffer, and none may be left out, lest the session stay changed.
+  host().scripts.clear();
+  host().script_capacity = 90;
+  EXPECT_THAT(request(DBI_ADD_WEB_SERVICE), Failed(999, HasSubstr(L"too long")));
+  EXPECT_THAT(scripted_statements(), IsEmpty());
 }
+
+TEST_P(WebServices, AreScriptedInABufferRestartedForEachStatement) {
+  block.Connect->DelimitIdentifier = true;
+  block.Arg1 = 0x7001;
+  for (const auto& [code, expected] :
+       {std::pair{DBI_ADD_WEB_SERVICE, L"opened restarted restarted restarted"},
+        std::pair{DBI_REMOVE_WEB_SERVICE, L"opened restarted"}}) {
+    host().scripts.clear();
+    EXPECT_THAT(request(code, {.arg2 = L"s", .arg5 = 0x30002}), Answered(0));
+    EXPECT_THAT(beginnings(), ElementsAre(expected));
+    EXPECT_THAT(host().scripts, ElementsAre(testing::FieldsAre(20, 0x7001, 2, _)));
+  }
+
+  host().scripts.clear();
+  host().gives_script_writer = false;
+  EXPECT_THAT(request(DBI_ADD_WEB_SERVICE), Failed(rc::failure, HasSubstr(L"script writer")));
+  EXPECT_THAT(host().scripts, IsEmpty());
+}
+
+FOR_EACH_SCRIPT_WRITER(WebServices);
 
 }  // namespace
 }  // namespace tav

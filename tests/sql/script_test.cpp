@@ -6,10 +6,10 @@
 namespace tav {
 namespace {
 
-class ScriptWriter : public Loaded {};
+class ScriptWriter : public WithEachScriptWriter<Loaded> {};
 
 // The host may keep break points until the next hand-over, where they would land in another statement.
-TEST_F(ScriptWriter, LeavesNothingOfAStatementThatDoesNotFitWithTheHost) {
+TEST_P(ScriptWriter, LeavesNothingOfAStatementThatDoesNotFitWithTheHost) {
   host().script_capacity = 20;
   {
     Script script{block, 3};
@@ -20,6 +20,8 @@ TEST_F(ScriptWriter, LeavesNothingOfAStatementThatDoesNotFitWithTheHost) {
   EXPECT_THAT(marked_statements(), ElementsAre(L"drop table |t;"));
   EXPECT_THAT(block.MessageText, HasSubstr(L"too long"));
 }
+
+FOR_EACH_SCRIPT_WRITER(ScriptWriter);
 
 }  // namespace
 }  // namespace tav
