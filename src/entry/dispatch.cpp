@@ -57,8 +57,9 @@
 namespace tav {
 namespace {
 
-// A handler that needs the connection record is not called without one, and the request fails.
-enum class Needs { nothing, record };
+// A handler that needs the connection record is not called without one. The request then fails, or, if it is
+// one that keeps the previous outcome, does nothing at all.
+enum class Needs { nothing, record, record_or_nothing };
 
 struct Route {
   Request code;
@@ -118,7 +119,7 @@ constexpr Route routes[] = {
     {DBI_PREPARE, Sys2_PrepareDynamic, Needs::record},
     {DBI_SET_PARAMS, Sys2_SetParams, Needs::record},
     {DBI_EXECUTE_PREPARED, Sys2_ExecutePrepared, Needs::record},
-    {DBI_CLOSE_PREPARED, Sys2_ClosePrepared, Needs::record},
+    {DBI_CLOSE_PREPARED, Sys2_ClosePrepared, Needs::record_or_nothing},
     {DBI_EXECUTE_RPC, Sys2_ExecRpcWithParams, Needs::record},
 
     // Describing and fetching.
@@ -239,6 +240,7 @@ void dispatch(TransactionBlock& block) {
   const auto code = static_cast<size_t>(block.RequestCode);
   const Route* route = code < route_of.size() ? route_of[code] : nullptr;
   if (!route) return Sys2_SecondaryDispatch(block);
+  if (route->needs == Needs::record_or_nothing && !block.Connect) return;
   if (route->needs == Needs::record && !require(block, block.Connect, L"a connection")) return;
   route->handler(block);
 }

@@ -170,7 +170,8 @@ TEST_F(Entry, QuotesEachPartOfANameWhenIdentifiersAreDelimited) {
 
 TEST_F(Entry, DerivesTheSqlCodeAlsoFromAnOutcomeThatItKeeps) {
   constexpr std::pair<int, int> sql_codes[] = {{0, 0}, {1, 100}, {2, -1}, {3, 100}, {404, -1}, {-1, -1}};
-  for (const Request code : {DBI_NOOP_247, DBI_TRACE_LINE}) {
+  // Without a connection, closing a prepared statement has nothing to do.
+  for (const Request code : {DBI_NOOP_247, DBI_TRACE_LINE, DBI_CLOSE_PREPARED}) {
     for (const auto& [return_code, sql_code] : sql_codes) {
       block.ReturnCode = return_code;
       block.Result = 7;
