@@ -392,7 +392,7 @@ TEST_F(TableSecurity, AFailedGranteeListIsShownAndOffersNobody) {
   }
 }
 
-TEST_F(TableSecurity, LeavesNoPointerToItsRecordsInTheBlock) {
+TEST_F(TableSecurity, PutsBackTheFieldsThatItsListsBorrow) {
   const wchar_t* sql = block.SqlText = transaction.copy(L"the host's text");
   const wchar_t* owner = block.OwnerName = transaction.copy(L"the host's owner");
   const Outcome outcome = run([&](DialogUser dialog) {
@@ -400,6 +400,7 @@ TEST_F(TableSecurity, LeavesNoPointerToItsRecordsInTheBlock) {
     dialog.choose(IDC_TABLES, L"orders");
   });
   EXPECT_THAT(outcome, Answered(0));
+  EXPECT_EQ(block.RequestCode, DBI_TABLE_SECURITY_DIALOG);
   EXPECT_EQ(block.SqlText, sql);
   EXPECT_EQ(block.OwnerName, owner);
   EXPECT_FALSE(block.Arg2);

@@ -10,15 +10,16 @@
 namespace tav {
 namespace {
 
-// The arguments are put back afterwards, since both requests leave them pointing into their records.
+// The request and its arguments are put back afterwards: the host reads the one, and both requests leave the
+// others pointing into their records.
 ZnList* request_list(TransactionBlock& block, Request code, TavTableRecord* table = nullptr) {
   std::wstring text = table ? table_text(block, *table) : L"";
+  const Borrowed request{block.RequestCode, code};
   const Borrowed sql{block.SqlText, text.data()};
   const Borrowed owner{block.OwnerName, table ? table->Owner : nullptr};
   const Borrowed record{block.Arg2, table};
   const Borrowed with_attributes{block.Arg1, false};
 
-  block.RequestCode = code;
   ZN_DB_Rout(&block);
   return std::exchange(block.Result, 0).as<ZnList>();
 }
