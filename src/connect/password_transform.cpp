@@ -1,10 +1,15 @@
 #include "connect/password_transform.h"
 
+#include <algorithm>
+#include <cwchar>
+#include <new>
+
 #include "client/converter.h"
 #include "client/trust.h"
 #include "host/module.h"
 #include "host/reference.h"
 #include "host/services.h"
+#include "host/znshr.h"
 
 namespace tav {
 namespace {
@@ -16,6 +21,39 @@ constexpr size_t buffer_size = 1024;
 constexpr std::wstring_view opening_marker = L"%{{";
 constexpr std::wstring_view closing_marker = L"}}%";
 
+// The transform is given the address of the pointer to this buffer, and may put a buffer of its own there.
+// Both come from the global allocator, and both are wiped and freed.
+class ResultBuffer {
+ public:
+  ResultBuffer() : own_(static_cast<wchar_t*>(ZnShrMemAlloc(buffer_size * sizeof(wchar_t)))), result_(own_) {
+    if (!own_) throw std::bad_alloc{};
+    std::fill_n(own_, buffer_size, L'\0');
+  }
+  ResultBuffer(const ResultBuffer&) = delete;
+  ~ResultBuffer() {
+    if (result_ != own_) release(result_, text().size() + 1);
+    release(own_, buffer_size);
+  }
+
+  wchar_t** address() { return &result_; }
+
+  // The host's own buffer holds a terminated text; in the driver's, the text may fill it.
+  std::wstring_view text() const {
+    if (!result_) return {};
+    return result_ == own_ ? std::wstring_view{own_, wcsnlen(own_, buffer_size)} : std::wstring_view{result_};
+  }
+
+ private:
+  static void release(wchar_t* buffer, size_t characters) {
+    if (!buffer) return;
+    SecureZeroMemory(buffer, characters * sizeof(wchar_t));
+    ZnShrMemFree(buffer);
+  }
+
+  wchar_t* own_;
+  wchar_t* result_;
+};
+
 // Empty when the transform is not to be had, or fails.
 Secret transform(const Secret& password) {
   const std::optional<std::wstring> path = Sys2_VerifyHostDllBeforeLoad(L"znsysfunc.dll");
@@ -24,10 +62,9 @@ Secret transform(const Secret& password) {
   const Reference<ZnSysFuncInterface> functions{create ? create(0) : nullptr};
   if (!functions) return {};
 
-  Secret result = Secret::with_room(buffer_size);
-  wchar_t* address = result.buffer().data();
-  if (!functions->slots->TransformPassword(functions.get(), password.c_str(), &address)) return {};
-  return result;
+  ResultBuffer result;
+  if (!functions->slots->TransformPassword(functions.get(), password.c_str(), result.address())) return {};
+  return Secret{result.text()};
 }
 
 }  // namespace

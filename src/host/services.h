@@ -20,7 +20,8 @@ HOST_OFFSET(ZnResourceInterface::Slots, Text, 8);
 struct ZnSysFuncInterface {
   struct Slots {
     void* unused;
-    // Writes into the caller's buffer of 1024 characters, whose address is at `result`.
+    // Writes into the caller's buffer of 1024 characters, whose address is at `result`, or puts the address
+    // of a buffer of its own from the global allocator there.
     uint8_t(WINAPI* TransformPassword)(ZnSysFuncInterface* self, const wchar_t* password, wchar_t** result);
     void(WINAPI* Release)(ZnSysFuncInterface* self);
   };

@@ -89,6 +89,9 @@ struct Host {
   // znsysfunc.dll.
   struct {
     std::function<std::optional<std::wstring>(const std::wstring& password)> transform;  // nothing: it failed
+    // The result goes into a buffer of the library's own, from the global allocator, in place of the
+    // caller's.
+    bool replaces_buffer = false;
     int created = 0;
     int released = 0;
   } sysfunc;

@@ -12,8 +12,11 @@ constexpr size_t result_capacity = 1024;
 uint8_t WINAPI transform_password(ZnSysFuncInterface*, const wchar_t* password, wchar_t** result) {
   const auto& transform = host().sysfunc.transform;
   const auto transformed = transform ? transform(password) : std::nullopt;
-  if (transformed) (*result)[transformed->copy(*result, result_capacity - 1)] = L'\0';
-  return transformed.has_value();
+  if (!transformed) return false;
+  if (host().sysfunc.replaces_buffer)
+    *result = static_cast<wchar_t*>(tav::ZnShrMemAlloc(result_capacity * sizeof(wchar_t)));
+  (*result)[transformed->copy(*result, result_capacity - 1)] = L'\0';
+  return true;
 }
 
 void WINAPI release(ZnSysFuncInterface* self) {
