@@ -55,6 +55,12 @@ bool drop_message_if(TransactionBlock& block, auto&& unwanted) {
 // For a call whose failure does not matter. Left in the queue, its message would fail the next statement.
 inline void drop_message(TransactionBlock& block) { take_message(block); }
 
+// Whether such a call succeeded; if not, its message is dropped.
+inline bool may_fail(TransactionBlock& block, CS_RETCODE code) {
+  if (code != CS_SUCCEED) drop_message(block);
+  return code == CS_SUCCEED;
+}
+
 // Warnings about a password that will expire, and about the login. They are no failure.
 constexpr int32_t password_expiry_warning = 4023;
 constexpr int32_t login_warning = 11218;

@@ -29,22 +29,21 @@ bool is_password_expired(const TransactionBlock& block) {
 // An application's connect shows nothing unless DBParm allows it.
 bool is_interactive(const TransactionBlock& block) { return block.RequestCode != DBI_CONNECT; }
 
-// When the password stays as it is, so does the server's message about it.
-bool renew_password(TransactionBlock& block, HWND owner) {
+bool renew_password(TransactionBlock& block, HWND owner, const LoginValues& expired) {
   if (!is_interactive(block) && !block.Connect->PWDialog) return false;
-  const SavedOutcome expiry{block};
-  const bool changed = change_expired_password(block, owner);
-  if (changed) {
-    clear_outcome(block);
-  } else {
-    expiry.restore(block);
+  bool changed = false;
+  {
+    // When the password stays as it is, so does the server's message about it.
+    const KeepFirstFailure expiry{block};
+    changed = change_expired_password(block, owner, text_of(expired.login), expired.password);
   }
+  if (changed) clear_outcome(block);
   return changed;
 }
 
-bool heed_login_message(TransactionBlock& block, HWND owner) {
+bool heed_login_message(TransactionBlock& block, HWND owner, const LoginValues& login) {
   Sys2_ReportError(block);
-  if (is_password_expired(block)) return renew_password(block, owner);
+  if (is_password_expired(block)) return renew_password(block, owner, login);
 
   const bool expires_soon = block.ReturnCode == password_expiry_warning;
   if (!expires_soon && block.ReturnCode != login_warning) return true;
@@ -57,11 +56,12 @@ bool heed_login_message(TransactionBlock& block, HWND owner) {
   return true;
 }
 
-// Steps that the connection can do without. When one fails the others still run, and the first failure is the
-// outcome of the request.
+// Steps that the connection can do without. When one fails the others still run, each from return code 0, and
+// the first failure is the outcome of the connect.
 class OptionalSteps {
  public:
   explicit OptionalSteps(TransactionBlock& block) : block_(block) {}
+  OptionalSteps(const OptionalSteps&) = delete;
 
   void note(bool succeeded) {
     if (succeeded) return;
@@ -69,20 +69,15 @@ class OptionalSteps {
     clear_outcome(block_);
   }
 
-  void conclude() const {
-    if (first_failure_) first_failure_->restore(block_);
-  }
-
  private:
   TransactionBlock& block_;
-  std::optional<SavedOutcome> first_failure_;
+  std::optional<KeepFirstFailure> first_failure_;
 };
 
 void ask_unichar_capability(TransactionBlock& block) {
   CS_BOOL granted = CS_FALSE;
-  if (client().ct_capability(block.ConnectionHandle, CS_GET, CS_CAP_REQUEST, CS_DATA_UCHAR, &granted) !=
-      CS_SUCCEED)
-    drop_message(block);
+  may_fail(block,
+           client().ct_capability(block.ConnectionHandle, CS_GET, CS_CAP_REQUEST, CS_DATA_UCHAR, &granted));
   block.Connect->UnicharCapable = granted != CS_FALSE;
 }
 
@@ -105,28 +100,28 @@ void set_up_session(TransactionBlock& block, OptionalSteps& steps) {
 }
 
 // False when the connection must not be used.
-bool make_ready(TransactionBlock& block, HWND owner) {
+bool make_ready(TransactionBlock& block, HWND owner, const LoginValues& login) {
   const ConnectInfo& info = *block.Connect;
   bool has_date_order = Sys2_GetDateFormat(block);
   if (is_password_expired(block)) {
-    if (!renew_password(block, owner)) return false;
+    if (!renew_password(block, owner, login)) return false;
     has_date_order = Sys2_GetDateFormat(block);
   }
 
-  OptionalSteps steps{block};
-  if (block.RequestCode == DBI_PAINTER_CONNECT) {
+  const bool is_painters = block.RequestCode == DBI_PAINTER_CONNECT;
+  if (is_painters) {
     if (block.ReturnCode == no_charset_conversion) block.ReturnCode = rc::ok;
     // The painter shows any other message, and closes the connection itself.
     if (!succeeded(block)) return true;
     if (info.UTF8 && !Sys2_CheckUnicodeServerConfig(block, owner)) return false;
-  } else {
-    steps.note(has_date_order);
   }
 
   if (info.SecRequested && !Sys2_VerifySecurity(block)) return false;
   if (info.DirRequested) Sys2_TraceDirectory(block);
+  OptionalSteps steps{block};
+  // An application's connect goes on without the date order.
+  if (!is_painters) steps.note(has_date_order);
   set_up_session(block, steps);
-  steps.conclude();
   return true;
 }
 
@@ -166,10 +161,11 @@ void release_connection(TransactionBlock& block) {
   block.ConnectionHandle = nullptr;
 }
 
-bool establish(TransactionBlock& block, HWND owner) {
+bool establish(TransactionBlock& block, HWND owner, std::optional<Locale>& locale) {
   ConnectInfo& info = block.Connect ? *block.Connect : Sys2_NewConnectInfo(block);
   if (!succeeded(block)) return false;
   release_connection(block);
+  forget_server_facts(info);
   clear_outcome(block);
 
   info.UserData = Sys2_AllocContextAndConnection(block, info.ReleaseLevel);
@@ -178,8 +174,12 @@ bool establish(TransactionBlock& block, HWND owner) {
   block.ConnectionHandle = info.UserData->Connection;
 
   Sys2_GetDecimalPoint(block);
-  info.UserData->Connected = log_in(block);
-  return info.UserData->Connected && heed_login_message(block, owner) && make_ready(block, owner);
+  // A password that has expired is renewed for the login that it belongs to.
+  const SecureProfile profile{block};
+  const LoginValues login = login_values(block, profile);
+  info.UserData->Connected = log_in(block, login, locale);
+  return info.UserData->Connected && heed_login_message(block, owner, login) &&
+         make_ready(block, owner, login);
 }
 
 }  // namespace
@@ -188,7 +188,11 @@ void Sys2_Connect(TransactionBlock& block, HWND owner) {
   clear_outcome(block);
   bool established = false;
   guarded(block, [&] {
-    established = establish(block, owner);
+    {
+      // Whatever the outcome, it goes before the connection does.
+      std::optional<Locale> locale;
+      established = establish(block, owner, locale);
+    }
     if (!established) report_failure(block);
   });
   if (!established) {

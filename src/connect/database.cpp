@@ -61,7 +61,7 @@ void use_database(TransactionBlock& block, std::wstring_view chosen) {
 
 void Sys2_GetCurrentUserName(TransactionBlock& block) {
   if (block.Connect->SharedConnection || block.Connect->OpenServer) return;
-  const std::wstring login{text_of(block.LoginId)};
+  const std::wstring& login = block.Connect->Login;
   const std::wstring name =
       equals_ignoring_case(login, L"sa") ? L"dbo" : Sys2_SelectUserName(block).value_or(login);
   replace_pool_text(block.Pool, block.UserName, cut(name, longest_user_name));

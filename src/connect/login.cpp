@@ -6,7 +6,6 @@
 #include "command/trace.h"
 #include "connect/password_transform.h"
 #include "connect/properties.h"
-#include "connect/secure_profile.h"
 #include "connect/services.h"
 #include "host/outcome.h"
 #include "host/znshr.h"
@@ -40,7 +39,7 @@ bool set_password(TransactionBlock& block, const TavStringConverter& converter, 
     return false;
 
   const bool asks_encryption = unwrapped && client().ReleaseLevel >= Release::v15;
-  if (asks_encryption && set_property(block, CS_SEC_ENCRYPTION, CS_TRUE) != CS_SUCCEED) drop_message(block);
+  if (asks_encryption) may_fail(block, set_property(block, CS_SEC_ENCRYPTION, CS_TRUE));
   return true;
 }
 
@@ -63,50 +62,14 @@ bool set_encryption(TransactionBlock& block) {
          check(block, set_property(block, CS_SEC_ENCRYPTION, CS_TRUE));
 }
 
-// The connection takes a copy of the locale that it is given.
-class Locale {
- public:
-  explicit Locale(TransactionBlock& block) : block_(block), context_(block.Connect->Context) {
-    if (!check(block, client().cs_loc_alloc(context_, &handle_))) handle_ = nullptr;
-  }
-  Locale(const Locale&) = delete;
-  // A drop that fails harms no connection, and is only tried once more.
-  ~Locale() {
-    if (handle_ && client().cs_loc_drop(context_, handle_) != CS_SUCCEED)
-      client().cs_loc_drop(context_, handle_);
-  }
-
-  explicit operator bool() const { return handle_ != nullptr; }
-
-  CS_RETCODE set(CS_INT item, std::wstring_view name) {
-    std::string bytes = converter_of(block_).ToNarrow(name);
-    return client().cs_locale(context_, CS_SET, handle_, item, bytes.data(), CS_NULLTERM, nullptr);
-  }
-
-  bool set_if_given(CS_INT item, const OptionalText& name, const wchar_t* failure_key) {
-    if (!name || set(item, *name) == CS_SUCCEED) return true;
-    fail_with_key(block_, failure_key, {*name});
-    return false;
-  }
-
-  CS_RETCODE apply() {
-    return client().ct_con_props(block_.ConnectionHandle, CS_SET, CS_LOC_PROP, handle_, CS_UNUSED, nullptr);
-  }
-
- private:
-  TransactionBlock& block_;
-  CS_CONTEXT* context_;
-  CS_LOCALE* handle_ = nullptr;
-};
-
-bool set_locale(TransactionBlock& block) {
+bool set_locale(TransactionBlock& block, std::optional<Locale>& locale) {
   const ConnectInfo& info = *block.Connect;
   if (!info.Language && !info.CharSet && !info.Locale) return true;
-  Locale locale{block};
-  return locale && check(block, locale.set(CS_LC_ALL, info.Locale.value_or(L"default"))) &&
-         locale.set_if_given(CS_SYB_LANG, info.Language, L"TAV_LANG_FAILED") &&
-         locale.set_if_given(CS_SYB_CHARSET, info.CharSet, L"TAV_CHARSET_FAILED") &&
-         check(block, locale.apply());
+  locale.emplace(block);
+  return *locale && check(block, locale->set(CS_LC_ALL, info.Locale.value_or(L"default"))) &&
+         locale->set_if_given(CS_SYB_LANG, info.Language, L"TAV_LANG_FAILED") &&
+         locale->set_if_given(CS_SYB_CHARSET, info.CharSet, L"TAV_CHARSET_FAILED") &&
+         check(block, locale->apply());
 }
 
 bool limit_connections(TransactionBlock& block) {
@@ -124,7 +87,7 @@ bool set_failover(TransactionBlock& block) {
   return false;
 }
 
-bool apply_dbparm(TransactionBlock& block) {
+bool apply_dbparm(TransactionBlock& block, std::optional<Locale>& locale) {
   const ConnectInfo& info = *block.Connect;
   if (info.SecRequested && !Sys2_SetSecurity(block)) return false;
   if (info.DirRequested && !Sys2_SetDirectory(block)) return false;
@@ -133,23 +96,41 @@ bool apply_dbparm(TransactionBlock& block) {
   if (!set_if_given(block, CS_TEXTLIMIT, info.DBTextLimit)) return false;
   if (info.Host && !set_text(block, CS_HOSTNAME, *info.Host)) return false;
   if (info.PWEncrypt && !set_encryption(block)) return false;
-  return set_locale(block) && limit_connections(block) && set_failover(block);
+  return set_locale(block, locale) && limit_connections(block) && set_failover(block);
 }
 
 }  // namespace
 
-bool log_in(TransactionBlock& block) {
-  const SecureProfile profile{block};
-  const auto choose = [&](const Secret& from_profile, const wchar_t* from_block) {
-    return block.UseLoginProfile ? from_profile.c_str() : from_block;
-  };
-  if (!set_credentials(block, choose(profile.login, block.LoginId),
-                       choose(profile.password, block.LoginPassword)) ||
-      !apply_dbparm(block))
-    return false;
+Locale::Locale(TransactionBlock& block) : block_(block), context_(block.Connect->Context) {
+  if (!check(block, client().cs_loc_alloc(context_, &handle_))) handle_ = nullptr;
+}
 
-  const NarrowSecret server =
-      converter_of(block).to_narrow_secret(text_of(choose(profile.server, block.ServerName)));
+// A drop that fails harms no connection, and is only tried once more.
+Locale::~Locale() {
+  if (handle_ && client().cs_loc_drop(context_, handle_) != CS_SUCCEED)
+    client().cs_loc_drop(context_, handle_);
+}
+
+CS_RETCODE Locale::set(CS_INT item, std::wstring_view name) {
+  std::string bytes = converter_of(block_).ToNarrow(name);
+  return client().cs_locale(context_, CS_SET, handle_, item, bytes.data(), CS_NULLTERM, nullptr);
+}
+
+bool Locale::set_if_given(CS_INT item, const OptionalText& name, const wchar_t* failure_key) {
+  if (!name || set(item, *name) == CS_SUCCEED) return true;
+  fail_with_key(block_, failure_key, {*name});
+  return false;
+}
+
+CS_RETCODE Locale::apply() {
+  return client().ct_con_props(block_.ConnectionHandle, CS_SET, CS_LOC_PROP, handle_, CS_UNUSED, nullptr);
+}
+
+bool log_in(TransactionBlock& block, const LoginValues& values, std::optional<Locale>& locale) {
+  block.Connect->Login = text_of(values.login);
+  if (!set_credentials(block, values.login, values.password) || !apply_dbparm(block, locale)) return false;
+
+  const NarrowSecret server = converter_of(block).to_narrow_secret(text_of(values.server));
   return check(block, client().ct_connect(block.ConnectionHandle, server.c_str(), CS_NULLTERM));
 }
 

@@ -24,4 +24,9 @@ SecureProfile::SecureProfile(const TransactionBlock& block) {
                         room_in(password), room_in(server), room_in(user));
 }
 
+LoginValues login_values(const TransactionBlock& block, const SecureProfile& profile) {
+  if (!block.UseLoginProfile) return {block.LoginId, block.LoginPassword, block.ServerName};
+  return {profile.login.c_str(), profile.password.c_str(), profile.server.c_str()};
+}
+
 }  // namespace tav

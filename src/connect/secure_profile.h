@@ -13,4 +13,12 @@ struct SecureProfile {
   Secret database, isolation_level, login, password, server;
 };
 
+// What logs in: the secure profile's values when the block uses one, else the block's own.
+struct LoginValues {
+  const wchar_t* login;
+  const wchar_t* password;  // null for none
+  const wchar_t* server;
+};
+LoginValues login_values(const TransactionBlock& block, const SecureProfile& profile);
+
 }  // namespace tav

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <clocale>
+#include <utility>
 
 #include "client/texts.h"
 #include "command/query.h"
@@ -132,12 +133,24 @@ std::optional<int32_t> Sys2_GetServerConfigValue(TransactionBlock& block, std::w
 
 }  // namespace
 
+void forget_server_facts(ConnectInfo& info) {
+  const SharedFields defaults;
+  info.ServerVersionClass = defaults.ServerVersionClass;
+  info.TypeRowCount = defaults.TypeRowCount;
+  info.ServerCharsetId = defaults.ServerCharsetId;
+  info.CharsetFactor = defaults.CharsetFactor;
+  info.DateOrder = defaults.DateOrder;
+  info.UnicharCapable = defaults.UnicharCapable;
+  info.ProductProcs = defaults.ProductProcs;
+  info.ComponentServer = false;
+  if (std::exchange(info.OpenServerDetected, false)) info.OpenServer = false;
+}
+
 void Sys2_GetDecimalPoint(TransactionBlock& block) {
   block.Connect->DecimalPoint = *std::localeconv()->decimal_point;
 }
 
 bool Sys2_GetDateFormat(TransactionBlock& block) {
-  // A record that outlives a connection must not keep the facts of the server before.
   block.Connect->DateOrder = L"MDY";
   constexpr CS_SMALLINT no_language = 999;
   CS_SMALLINT language = no_language;

@@ -4,9 +4,13 @@
 
 #include <windows.h>
 
-#include "host/transaction_block.h"
+#include "command/connect_info.h"
 
 namespace tav {
+
+// Puts back the defaults of every fact, before a record that outlived its connection is connected anew. An
+// Open Server application that DBParm names stays one.
+void forget_server_facts(ConnectInfo& info);
 
 void Sys2_GetDecimalPoint(TransactionBlock& block);
 bool Sys2_GetDateFormat(TransactionBlock& block);

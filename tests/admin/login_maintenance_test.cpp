@@ -232,6 +232,19 @@ TEST_F(ExpiredPassword, IsChangedInTheMiddleOfTheConnect) {
   EXPECT_STREQ(block.LoginPassword, L"fresh");
 }
 
+TEST_F(ExpiredPassword, IsThatOfTheLoginOfASecureProfile) {
+  LoginProfile profile{.login = L"ann", .password = L"vault", .server = L"ASE2"};
+  block.LoginProfile = &profile;
+  block.UseLoginProfile = 1;
+  expect_dialog(*this, [](DialogUser dialog) {
+    EXPECT_EQ(dialog.text(IDC_LOGIN_NAME), L"ann");
+    enter_password(dialog, L"fresh");
+  });
+  EXPECT_THAT(transaction.connect(L"PWDialog=1"), Succeeded());
+  EXPECT_EQ(server.statements().at(0), "sp_password 'vault', 'fresh', 'ann'");
+  EXPECT_STREQ(block.LoginPassword, L"secret");
+}
+
 TEST_F(ExpiredPassword, DoesNotCostTheDateOrderWhenTheFirstQueryMeetsIt) {
   server.accept_logins();
   server.on("select @@langid").fails(7742, "expired").once();

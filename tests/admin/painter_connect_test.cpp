@@ -70,6 +70,18 @@ TEST_F(PainterConnect, AsksNothingOfACompleteProfile) {
   EXPECT_THAT(windows.boxes, IsEmpty());
 }
 
+TEST_F(PainterConnect, LeavesItsProductProceduresToNoConnectThatFollows) {
+  server.on_prefix(procedure_probe).returns({{"sp_zn250table"}});
+  ASSERT_THAT(run(), Succeeded());
+  request(DBI_LIST_TABLES);
+  EXPECT_THAT(server.statements(), Contains(HasSubstr("sp_zn250table")));
+
+  ASSERT_THAT(transaction.connect(), Succeeded());
+  server.forget();
+  request(DBI_LIST_TABLES);
+  EXPECT_THAT(server.statements(), Not(Contains(HasSubstr("sp_zn250table"))));
+}
+
 TEST_F(PainterConnect, LeavesNoConnectionWithAFailure) {
   EXPECT_THAT(request(DBI_PAINTER_CONNECT, {.arg2 = 0}), Failed(rc::failure, HasSubstr(L"dialog request")));
 

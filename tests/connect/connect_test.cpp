@@ -110,6 +110,23 @@ TEST_F(Connecting, LeavesOutWhatTheReleaseOrDBParmRulesOut) {
   EXPECT_FALSE(block.Connect->UnicharCapable);
 }
 
+TEST_F(Connecting, DropsTheLocaleAtTheEndOfTheConnect) {
+  const auto place_of = [](const std::vector<std::string>& calls, const char* call) {
+    return std::ranges::find(calls, call) - calls.begin();
+  };
+  ASSERT_THAT(transaction.connect(L"Language='french'"), Succeeded());
+  EXPECT_EQ(client.calls().back(), "cs_loc_drop");
+
+  request(DBI_DISCONNECT);
+  client.forget();
+  client.fail({.call = "ct_connect"});
+  EXPECT_THAT(transaction.connect(L"Language='french'"), Failed(client_message::injected));
+  const std::vector<std::string> calls = client.calls();
+  EXPECT_LT(place_of(calls, "ct_connect"), place_of(calls, "cs_loc_drop"));
+  EXPECT_LT(place_of(calls, "cs_loc_drop"), place_of(calls, "ct_con_drop"));
+  EXPECT_EQ(client.live().locales, 0u);
+}
+
 TEST_F(Connecting, NamesTheApplication) {
   const struct {
     uint32_t products;
@@ -153,16 +170,21 @@ TEST_F(Connecting, UnwrapsATransformedPasswordOnlyBetweenItsMarkers) {
   } cases[] = {{L"%{{abc}}%", "abc"},     {L"%{{}}%", ""},          {L"x%{{abc}}%", "secret"},
                {L"%{{abc}}%x", "secret"}, {L"}}%abc%{{", "secret"}, {L"abc", "secret"},
                {std::nullopt, "secret"}};
-  for (const auto& each : cases) {
-    host().sysfunc.transform = [&](const std::wstring& password) {
-      EXPECT_EQ(password, L"secret");
-      return each.result;
-    };
-    request(DBI_DISCONNECT);
-    ASSERT_THAT(transaction.connect(L"Release='15',PWEncrypt=0"), Succeeded());
-    EXPECT_EQ(last_login().password, each.sent);
-    EXPECT_EQ(std::ranges::count(client.properties(), Setting{CS_SEC_ENCRYPTION, CS_TRUE}),
-              each.sent != "secret");
+  // The host may write into the driver's buffer, or put one of its own in its place.
+  for (const bool replaces_buffer : {false, true}) {
+    host().sysfunc.replaces_buffer = replaces_buffer;
+    for (const auto& each : cases) {
+      SCOPED_TRACE(testing::PrintToString(each.result) + (replaces_buffer ? " in the host's buffer" : ""));
+      host().sysfunc.transform = [&](const std::wstring& password) {
+        EXPECT_EQ(password, L"secret");
+        return each.result;
+      };
+      request(DBI_DISCONNECT);
+      ASSERT_THAT(transaction.connect(L"Release='15',PWEncrypt=0"), Succeeded());
+      EXPECT_EQ(last_login().password, each.sent);
+      EXPECT_EQ(std::ranges::count(client.properties(), Setting{CS_SEC_ENCRYPTION, CS_TRUE}),
+                each.sent != "secret");
+    }
   }
   EXPECT_EQ(GetModuleHandleW(L"znsysfunc.dll"), nullptr);
 }
@@ -196,6 +218,9 @@ TEST_F(Connecting, LeavesNoPasswordInFreedMemoryOrInTheTrace) {
   host().sysfunc.transform = [](const std::wstring&) { return L"%{{s3cr3t-b}}%"; };
 
   const PasswordWatch watch{"s3cr3t"};
+  EXPECT_THAT(request(DBI_CONNECT), Succeeded());
+  request(DBI_DISCONNECT);
+  host().sysfunc.replaces_buffer = true;
   EXPECT_THAT(request(DBI_CONNECT), Succeeded());
   EXPECT_THAT(request(DBI_USE_DATABASE), Succeeded());
   TestTransaction sharer{driver.entry()};

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "tests/support/fixture.h"
 
 namespace tav {
@@ -38,11 +40,26 @@ TEST_F(UsingDatabase, SetsNoIsolationLevelAfterAFailure) {
 
 using CurrentUser = Connected;
 
+// The login that counts is the one that connected, which a secure profile gives.
 TEST_F(CurrentUser, IsDboForTheAdministratorWithoutAsking) {
-  transaction.set(&TransactionBlock::LoginId, L"SA");
-  EXPECT_THAT(request(DBI_CURRENT_USER), Succeeded());
-  EXPECT_STREQ(block.UserName, L"dbo");
-  EXPECT_THAT(server.statements(), IsEmpty());
+  const struct {
+    const wchar_t* login;
+    std::optional<std::wstring> profile_login;
+    bool asks;
+  } cases[] = {{L"SA", {}, false}, {L"tester", L"sa", false}, {L"sa", L"ann", true}};
+  for (const auto& [login, profile_login, asks] : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring{login}));
+    LoginProfile profile{.login = profile_login.value_or(L"")};
+    block.LoginProfile = &profile;
+    block.UseLoginProfile = profile_login.has_value();
+    transaction.set(&TransactionBlock::LoginId, login);
+    connect();
+    transaction.set(&TransactionBlock::LoginId, L"tester");
+    EXPECT_THAT(request(DBI_CURRENT_USER), Succeeded());
+    EXPECT_STREQ(block.UserName, asks ? L"ann" : L"dbo");
+    EXPECT_EQ(server.statements().size(), asks ? 1u : 0u);
+  }
+  block.UseLoginProfile = 0;
 }
 
 TEST_F(CurrentUser, IsTheServersAnswerCutToThirtyCharacters) {
@@ -55,12 +72,21 @@ TEST_F(CurrentUser, IsTheServersAnswerCutToThirtyCharacters) {
   EXPECT_THAT(request(DBI_COMMIT), Succeeded());
 }
 
-TEST_F(CurrentUser, FallsBackToTheLoginId) {
+TEST_F(CurrentUser, FallsBackToTheLoginThatConnected) {
   server.on("select USER_NAME()").fails(229, "denied");
   EXPECT_THAT(request(DBI_CURRENT_USER), Failed(229));
   EXPECT_STREQ(block.UserName, L"tester");
 
+  LoginProfile profile{.login = L"ann"};
+  block.LoginProfile = &profile;
+  block.UseLoginProfile = 1;
+  connect();
+  EXPECT_THAT(request(DBI_CURRENT_USER), Failed(229));
+  EXPECT_STREQ(block.UserName, L"ann");
+
+  block.UseLoginProfile = 0;
   transaction.clear(&TransactionBlock::LoginId);
+  connect();
   EXPECT_THAT(request(DBI_CURRENT_USER), Failed(229));
   EXPECT_STREQ(block.UserName, L"");
 }

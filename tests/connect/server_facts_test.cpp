@@ -73,6 +73,54 @@ TEST_F(ServerFacts, AreTakenAnewWhenAConnectReplacesTheConnection) {
   EXPECT_THAT(request(DBI_TYPE_COUNT), Answered(28));
 }
 
+TEST_F(ServerFacts, AreAllForgottenWhenAConnectReplacesTheConnection) {
+  const std::string charset_query = "sp_configure 'default character set id'";
+  const struct {
+    std::function<void()> answer_anew;
+    int32_t charset_id, factor;
+  } cases[] = {
+      {[&] { server.on(charset_query).affects(0); }, 1, 2},
+      {[&] {
+         server.on(charset_query).returns({{"name", 1, 0, 777}}).status(0);
+       },
+       777, 1},
+  };
+  for (const auto& [answer_anew, charset_id, factor] : cases) {
+    SCOPED_TRACE(charset_id);
+    server.on(charset_query).returns({{"name", 1, 0, 2}}).status(0);
+    server.on("sp_server_info 1").returns({{1, "DBMS_NAME", "The Jaguar server"}}).status(0);
+    connect(L"UTF8=1");
+    ASSERT_TRUE(block.Connect->ComponentServer);
+    ASSERT_EQ(block.Connect->CharsetFactor, 3);
+
+    answer_anew();
+    server.on("sp_server_info 1").fails(2812, "not found");
+    EXPECT_THAT(transaction.connect(), Failed(2812));
+    EXPECT_FALSE(block.Connect->ComponentServer);
+    EXPECT_EQ(block.Connect->ServerCharsetId, charset_id);
+    EXPECT_EQ(block.Connect->CharsetFactor, factor);
+  }
+}
+
+// So the other one becomes an Open Server application only when it answers as one.
+TEST_F(ServerFacts, ForgetAnOpenServerApplicationThatAnotherConnectFoundButNotOneOfDBParm) {
+  server.on("sp_server_info 1").fails(176, "no such procedure").once();
+  connect();
+  ASSERT_TRUE(block.Connect->OpenServer);
+  ASSERT_THAT(transaction.connect(), Succeeded());
+  EXPECT_THAT(server.statements(), Contains("sp_server_info 1"));
+  EXPECT_FALSE(block.Connect->OpenServer || block.Connect->OpenServerDetected);
+  server.forget();
+  request(DBI_USE_DATABASE);
+  EXPECT_THAT(server.statements(), ElementsAre("use shop "));
+
+  connect(L"OpenServer=1");
+  ASSERT_THAT(transaction.connect(), Succeeded());
+  EXPECT_TRUE(block.Connect->OpenServer);
+  request(DBI_USE_DATABASE);
+  EXPECT_THAT(server.statements(), Not(Contains("use shop ")));
+}
+
 TEST_F(ServerFacts, TellAComponentServerAndAnOpenServerApplication) {
   server.on("sp_server_info 1").returns({{1, "DBMS_NAME", "The Jaguar server"}}).status(0);
   connect();

@@ -19,14 +19,19 @@ constexpr size_t longest_confirmation = 60;
 struct TavPasswordDialogParams {
   TransactionBlock& Request;
   TavLoginRecord& Login;
-  std::wstring Title;  // empty for the template's
+  std::wstring Title;              // empty for the template's
+  const wchar_t* CallersPassword;  // of the login that connected; null for none
 };
 constexpr const wchar_t* params_property = L"TAVPW";
 
 class ChangePassword : public Dialog {
  public:
   ChangePassword(HWND window, TavPasswordDialogParams& params)
-      : Dialog(window), block_(params.Request), login_(params.Login), title_(params.Title) {}
+      : Dialog(window),
+        block_(params.Request),
+        login_(params.Login),
+        title_(params.Title),
+        callers_password_(params.CallersPassword) {}
 
   bool open() {
     control(IDC_LOGIN_NAME).set_text(login_.Name);
@@ -50,7 +55,7 @@ class ChangePassword : public Dialog {
     if (!password) return;
     if (password->view() == login_.Password.view()) return end(TRUE);
 
-    const OptionalPassword callers = block_.LoginPassword ? block_.LoginPassword : OptionalPassword{};
+    const OptionalPassword callers = callers_password_ ? callers_password_ : OptionalPassword{};
     if (!change_password(block_, callers, unless_empty(*password), login_.Name))
       return show_failure(window(), block_, error_caption);
 
@@ -65,6 +70,7 @@ class ChangePassword : public Dialog {
   TransactionBlock& block_;
   TavLoginRecord& login_;
   const std::wstring& title_;
+  const wchar_t* callers_password_;
 };
 
 }  // namespace
@@ -81,20 +87,31 @@ extern "C" INT_PTR CALLBACK Tav5_ChangePasswordBoxProc(HWND window, UINT message
   });
 }
 
+namespace {
+
+bool run(TransactionBlock& block, HWND owner, TavLoginRecord& login, std::optional<UINT> title_id,
+         const wchar_t* callers_password) {
+  TavPasswordDialogParams params{block, login, std::wstring{title_id ? module_string(*title_id) : L""},
+                                 callers_password};
+  return run_dialog(IDD_CHANGE_PASSWORD, owner, Tav5_ChangePasswordBoxProc, &params) > 0;
+}
+
+}  // namespace
+
 bool Tav5_RunChangePasswordDialog(TransactionBlock& block, HWND owner, TavLoginRecord* login,
                                   std::optional<UINT> title_id) {
   TavLoginRecord own_login{std::wstring{text_of(block.LoginId)}, Secret{text_of(block.LoginPassword)}};
-  TavPasswordDialogParams params{block, login ? *login : own_login,
-                                 std::wstring{title_id ? module_string(*title_id) : L""}};
-  return run_dialog(IDD_CHANGE_PASSWORD, owner, Tav5_ChangePasswordBoxProc, &params) > 0;
+  return run(block, owner, login ? *login : own_login, title_id, block.LoginPassword);
 }
 
 void change_own_password(TransactionBlock& block) {
   Tav5_RunChangePasswordDialog(block, block.Arg2.as<HWND__>());
 }
 
-bool change_expired_password(TransactionBlock& block, HWND owner) {
-  return Tav5_RunChangePasswordDialog(block, owner, nullptr, IDS_PASSWORD_EXPIRED);
+bool change_expired_password(TransactionBlock& block, HWND owner, std::wstring_view login,
+                             const wchar_t* password) {
+  TavLoginRecord expired{std::wstring{login}, Secret{text_of(password)}};
+  return run(block, owner, expired, IDS_PASSWORD_EXPIRED, password);
 }
 
 void limit_password_fields(Dialog dialog, size_t longest_password) {
