@@ -17,7 +17,11 @@ Record* find_record(Records& records, const auto& key, auto Record::*field) {
 }  // namespace
 
 TavDialogBlock& TavDialogBlock::Create(TransactionBlock& request, HWND window) {
-  return registry.emplace_back(TavDialogBlock{request, window});
+  return registry.emplace_back(request, window);
+}
+
+TavDialogBlock::~TavDialogBlock() {
+  if (TableListFailure && succeeded(Request)) TableListFailure->restore(Request);
 }
 
 TavDialogBlock* TavDialogBlock::Find(HWND window) {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "admin/security/listed_tables.h"
 #include "admin/security/table_privileges.h"
 #include "host/dialog_request.h"
+#include "host/outcome.h"
 #include "host/secret.h"
 
 namespace tav {
@@ -26,6 +28,9 @@ struct TavDialogBlock {
   static TavDialogBlock& Create(TransactionBlock& request, HWND window);
   static TavDialogBlock* Find(HWND window);
   static void Destroy(HWND window);
+
+  // Puts back TableListFailure unless something failed after it, however the dialog ended.
+  ~TavDialogBlock();
 
   TransactionBlock& Request;
   HWND Window;
@@ -43,7 +48,10 @@ struct TavDialogBlock {
   PrivVector PrivStates{};   // as read, if one grantee is selected
   bool Dirty = false;        // changes wait to be applied
   OwnedTables TableList{};
-  TavTableRecord* CurrentTable = nullptr;  // one of TableList
+  std::optional<SavedOutcome> TableListFailure{};  // no box tells of it, so the request does
+  TavTableRecord* CurrentTable = nullptr;          // one of TableList
+  std::optional<WholeTable>
+      CurrentNames{};  // of CurrentTable, for statements; none if they could not be read
   ColumnPrivList ColumnPrivs{};
   ColumnPrivilege ColumnMode{};  // what Column Security edits
 };

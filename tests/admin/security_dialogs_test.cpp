@@ -247,6 +247,29 @@ TEST_F(TableSecurity, QuotesEachNameThatIsNotRegular) {
                                      "grant select on dbo.\"\"\"x\"\"\" (\"\"\"c\"\"\") to \"\"\"q\"\"\""));
 }
 
+// The host's records hold 30 characters of a name, which could name another table or column.
+TEST_F(TableSecurity, NamesATableAndItsColumnsWhole) {
+  const std::string table(40, 't'), column(40, 'c');
+  tables().returns({{table, 16, "U", 1, "dbo"}});
+  columns().returns({column_row(1, "id"), column_row(2, column.c_str())});
+  server.on("select user_name(uid), name from sysobjects where id = 16").returns({{"dbo", table}});
+  server.on("select colid, name from syscolumns where id = 16").returns({{2, column}, {1, "id"}});
+  run([&](DialogUser dialog) {
+    dialog.choose(IDC_GRANTEES, L"sales");
+    dialog.choose(IDC_TABLES, std::wstring(30, L't'));
+    EXPECT_THAT(server.last_command().parameter_values(), ElementsAre("dbo." + table));
+    expect_dialog(*this, [&](DialogUser sub) {
+      EXPECT_THAT(sub.items(IDC_COLUMNS), ElementsAre(L"id", std::wstring(40, L'c')));
+      sub.choose(IDC_COLUMNS, std::wstring(40, L'c'));
+      sub.click(IDOK);
+    });
+    dialog.click(IDC_UPDATE_COLUMNS);
+    dialog.click(IDOK);
+  });
+  EXPECT_THAT(changes(), ElementsAre("revoke update on dbo." + table + " (id) from sales",
+                                     "grant update on dbo." + table + " (" + column + ") to sales"));
+}
+
 TEST_F(TableSecurity, OnlyTheDatabaseOwnerActsAsAnotherUser) {
   transaction.set(&TransactionBlock::UserName, L"bob");
   run([&](DialogUser dialog) {
@@ -347,7 +370,7 @@ TEST_F(TableSecurity, FailedReadsAreShownAndNothingOfThemIsUsed) {
 
     server.on("sp_helprotect").returns({protection("sales", "Grant", "Insert")}).fails(17461, "no rows");
     dialog.choose(IDC_TABLES, L"bob.old");
-    EXPECT_EQ(boxes(dialog), "--x-");
+    EXPECT_EQ(boxes(dialog), "????");
     dialog.click(IDOK);
     EXPECT_TRUE(dialog.is_open());
   });
@@ -355,11 +378,31 @@ TEST_F(TableSecurity, FailedReadsAreShownAndNothingOfThemIsUsed) {
   EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"no columns"), error_box(L"no rows")));
 }
 
+// Boxes that showed another table's privileges would grant those here.
+TEST_F(TableSecurity, AfterAFailedReadAppliesOnlyWhatIsSetAfterIt) {
+  server.on("sp_helprotect")
+      .returns({protection("sales", "Grant", "Delete"), protection("sales", "Grant", "Insert")});
+  run([&](DialogUser dialog) {
+    dialog.choose(IDC_GRANTEES, L"sales");
+    dialog.choose(IDC_TABLES, L"orders");
+    EXPECT_EQ(boxes(dialog), "xx--");
+    server.on("sp_helprotect").fails(17461, "no rows");
+    dialog.choose(IDC_TABLES, L"ann.notes");
+    EXPECT_EQ(boxes(dialog), "????");
+    for (const int id : {IDC_UPDATE_PRIVILEGE, IDC_INSERT_PRIVILEGE, IDC_INSERT_PRIVILEGE}) dialog.click(id);
+    dialog.click(IDOK);
+  });
+  EXPECT_THAT(changes(), ElementsAre("setuser \"ann\"", "revoke insert on ann.notes from sales",
+                                     "grant update on ann.notes to sales", "setuser"));
+}
+
 TEST_F(TableSecurity, AFailedTableListIsTheOutcomeOfTheRequest) {
   tables().returns(table_rows).fails(229, "no tables");
   const Outcome outcome = run([&](DialogUser dialog) {
     EXPECT_THAT(dialog.items(IDC_TABLES), IsEmpty());
     EXPECT_THAT(dialog.items(IDC_GRANTEES), SizeIs(5));
+    dialog.click(IDOK);
+    EXPECT_FALSE(dialog.is_open());
   });
   EXPECT_THAT(outcome, Failed(229, L"no tables"));
   EXPECT_THAT(windows.boxes, IsEmpty());

@@ -1,9 +1,15 @@
 #include "admin/security/listed_tables.h"
 
+#include <algorithm>
+#include <map>
 #include <utility>
 
+#include "admin/accounts.h"
+#include "admin/actions.h"
+#include "command/connect_info.h"
 #include "host/borrowed.h"
 #include "host/entry.h"
+#include "host/list.h"
 #include "host/outcome.h"
 #include "host/text.h"
 
@@ -22,6 +28,49 @@ ZnList* request_list(TransactionBlock& block, Request code, TavTableRecord* tabl
 
   ZN_DB_Rout(&block);
   return std::exchange(block.Result, 0).as<ZnList>();
+}
+
+// The most that a record of the lists takes of a name: in bytes as the server sends it, and in characters.
+struct NameRoom {
+  size_t bytes, characters;
+};
+constexpr NameRoom table_name_room{30, max_name_length}, column_name_room{90, max_name_length};
+
+// A cut ends at a whole character, which in UTF-8 may leave three bytes of room unused.
+bool may_be_cut(const TransactionBlock& block, std::wstring_view name, NameRoom room) {
+  constexpr size_t longest_character = 3;
+  const size_t bytes = converter_of(block).ToNarrow(name).size();
+  return name.size() >= room.characters || bytes + longest_character > room.bytes;
+}
+
+bool read_table_names(TransactionBlock& block, const TavTableRecord& table, WholeTable& whole) {
+  AccountNameColumn owner{1}, name{2};
+  bool found = false;
+  if (!read_rows(block,
+                 L"select user_name(uid), name from sysobjects where id = " + std::to_wstring(table.ObjectId),
+                 FailedRows::fail, {owner, name}, [&] {
+                   whole.owner = owner.wide();
+                   whole.name = name.wide();
+                   found = true;
+                 }))
+    return false;
+  if (!found) fail(block, L"The table is no longer in the database.");
+  return found;
+}
+
+bool read_column_names(TransactionBlock& block, const TavTableRecord& table, WholeTable& whole) {
+  std::map<int32_t, std::wstring> by_id;
+  SmallIntColumn id{1};
+  AccountNameColumn name{2};
+  if (!read_rows(block, L"select colid, name from syscolumns where id = " + std::to_wstring(table.ObjectId),
+                 FailedRows::fail, {id, name}, [&] { by_id[id.value()] = name.wide(); }))
+    return false;
+  for (size_t index = 0; const TavColumnRecord& column : Elements<TavColumnRecord>{table.Columns}) {
+    if (const auto found = by_id.find(column.ColId); found != by_id.end())
+      whole.columns[index] = found->second;
+    ++index;
+  }
+  return true;
 }
 
 }  // namespace
@@ -48,12 +97,24 @@ bool is_own_table(const TransactionBlock& block, const TavTableRecord& table) {
   return text_of(table.Owner) == text_of(block.UserName);
 }
 
-std::wstring full_name(const TavTableRecord& table) {
-  return std::wstring{text_of(table.Owner)}.append(L".").append(field_text(table.Name));
+std::optional<WholeTable> read_whole_names(TransactionBlock& block, const TavTableRecord& table) {
+  WholeTable whole{std::wstring{text_of(table.Owner)}, std::wstring{field_text(table.Name)}, {}};
+  for (const TavColumnRecord& column : Elements<TavColumnRecord>{table.Columns})
+    whole.columns.emplace_back(text_of(column.Name));
+
+  clear_outcome(block);
+  if ((may_be_cut(block, whole.owner, table_name_room) || may_be_cut(block, whole.name, table_name_room)) &&
+      !read_table_names(block, table, whole))
+    return std::nullopt;
+  const bool any_column_may_be_cut = std::ranges::any_of(
+      whole.columns, [&](const std::wstring& column) { return may_be_cut(block, column, column_name_room); });
+  if (any_column_may_be_cut && !read_column_names(block, table, whole)) return std::nullopt;
+  return whole;
 }
 
 std::wstring table_text(const TransactionBlock& block, const TavTableRecord& table) {
-  return is_own_table(block, table) ? std::wstring{field_text(table.Name)} : full_name(table);
+  std::wstring name{field_text(table.Name)};
+  return is_own_table(block, table) ? name : std::wstring{text_of(table.Owner)} + L'.' + name;
 }
 
 }  // namespace tav

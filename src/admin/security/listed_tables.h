@@ -3,7 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "host/schema_records.h"
 #include "host/znshr.h"
@@ -25,8 +27,15 @@ bool request_columns(TransactionBlock& block, TavTableRecord& table);
 
 bool is_own_table(const TransactionBlock& block, const TavTableRecord& table);
 
-// owner.name, without any quoting.
-std::wstring full_name(const TavTableRecord& table);
+// A table's names as the server holds them. The host's records hold no more than 30 characters of a name,
+// which in a statement could name another table or column.
+struct WholeTable {
+  std::wstring owner, name;
+  std::vector<std::wstring> columns;  // in the order of the record's Columns
+};
+
+// Asks the server only for what a record may hold cut. None after a failure, which is in the block.
+std::optional<WholeTable> read_whole_names(TransactionBlock& block, const TavTableRecord& table);
 
 // How a table is shown: one of the current user's goes by its name alone.
 std::wstring table_text(const TransactionBlock& block, const TavTableRecord& table);

@@ -31,7 +31,11 @@ PrivilegeChanges changes_of_boxes(const std::vector<std::wstring_view>& privileg
   std::wstring to_grant, to_revoke;
   for (size_t slot = 0; slot < privileges.size(); ++slot) {
     const bool wanted = boxes[slot] == CheckState::checked;
-    if (wanted == (as_read[slot] == PrivState::granted)) continue;
+    if (as_read[slot] == PrivState::unread) {
+      if (boxes[slot] == CheckState::indeterminate) continue;
+    } else if (wanted == (as_read[slot] == PrivState::granted)) {
+      continue;
+    }
     std::wstring& list = wanted ? to_grant : to_revoke;
     if (!list.empty()) list += L',';
     list += privileges[slot];

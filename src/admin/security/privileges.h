@@ -11,7 +11,8 @@
 
 namespace tav {
 
-enum class PrivState { unknown, granted, revoked };
+// A privilege is unread after a read that failed: only what the administrator then sets is applied.
+enum class PrivState { unknown, granted, revoked, unread };
 
 // Each security dialog has four check boxes. These arrays hold a slot for each, in the order of their ids.
 constexpr size_t privilege_slots = 4;
