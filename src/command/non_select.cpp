@@ -67,9 +67,11 @@ Take Sys2_GetStatus(TransactionBlock& block, Command& command, CS_INT& status) {
                                   {std::to_wstring(status), std::to_wstring(code)}));
   }
   if (code == CS_END_DATA) return Take::next;
-  if (!bound) return Take::fail_command;
+  // A fetch that failed, or whose command was cancelled or went with a fail-over, fails the request.
+  if (!bound || code == CS_FAIL || code == CS_CANCELED || code == CS_RET_HAFAILOVER)
+    return Take::fail_command;
 
-  // The host knows a status that could not be fetched by this code, whatever message came with it.
+  // The host knows a status that could not be fetched otherwise by this code, whatever message came with it.
   Sys2_ReportError(block);
   block.ReturnCode = rc::not_found;
   return Take::fail_command;

@@ -21,7 +21,8 @@ inline bool Sys2_NonSelEx(TransactionBlock& block, std::wstring_view sql) {
   return execute(block, sql) == Execution::succeeded;
 }
 
-// For CS_STATUS_RESULT: reads the status, which is 999 when no row holds one.
+// For CS_STATUS_RESULT: reads the status, which is 999 when no row holds one. A fetch that fails or loses its
+// command fails the request; one that ends in any other way leaves it with rc::not_found.
 Take Sys2_GetStatus(TransactionBlock& block, Command& command, CS_INT& status);
 
 // The same, for a status that is not kept.

@@ -16,11 +16,23 @@ TEST_F(NonSelect, SendsALongStatementWholeAndDiscardsEveryKindOfRow) {
   EXPECT_THAT(server.statements(), ElementsAre(sql));
 }
 
-TEST_F(NonSelect, AStatusThatCannotBeFetchedEndsWithOne) {
+// A fetch that failed or lost its command fails the request; any other end leaves the host's code for a
+// status that could not be fetched.
+TEST_F(NonSelect, AStatusThatCannotBeFetchedFailsOrEndsWithOne) {
+  const std::pair<Fault, testing::Matcher<Outcome>> cases[] = {
+      {{.call = "ct_fetch"}, Failed(client_message::injected)},
+      {{.call = "ct_fetch", .message = false}, Failed(rc::failure, L"")},
+      {{.call = "ct_fetch", .code = CS_CANCELED, .message = false}, Failed(rc::failure, L"")},
+      {{.call = "ct_fetch", .code = CS_RET_HAFAILOVER, .message = false}, Failed(rc::failure, L"")},
+      {{.call = "ct_fetch", .code = CS_BUSY, .message = false}, EndedWith(rc::not_found)},
+  };
   server.on("p").status(0);
-  client.fail({.call = "ct_fetch"});
-  EXPECT_THAT(request(DBI_EXECUTE, {.sql = L"p"}), EndedWith(rc::not_found));
-  EXPECT_THAT(request(DBI_COMMIT), Succeeded());
+  for (const auto& [fault, outcome] : cases) {
+    SCOPED_TRACE(fault.code);
+    client.fail(fault);
+    EXPECT_THAT(request(DBI_EXECUTE, {.sql = L"p"}), outcome);
+    EXPECT_THAT(request(DBI_COMMIT), Succeeded());
+  }
 }
 
 TEST_F(NonSelect, TracesStatementsAndStatusesButNoPassword) {
