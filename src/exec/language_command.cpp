@@ -55,17 +55,18 @@ bool find_result_set(TransactionBlock& block, int32_t number) {
   };
 
   ConnectInfo& info = *block.Connect;
-  if (Command pending = Command::pending(block); pending && number == 1)
-    return keep(pending, pending.resume(count_down));
+  if (Command pending = Command::pending(block); pending) {
+    if (number == 1) return keep(pending, pending.resume(count_down));
+    // Only the command goes. The statement is the same, so what it wants of its results stays, and so does
+    // a prepared select; a statement that was only to be described is described again.
+    pending.drop();
+    if (!succeeded(block)) return false;
+  }
 
   if (!require(block, block.SqlText, L"a statement")) return false;
-  {
-    // A statement that was only to be described must not run this time either.
-    const Borrowed format_only{info.FormatOnly, false};
-    Sys2_CloseResults(block);
-  }
-  if (!succeeded(block)) return false;
   Command command{block};
+  const Borrowed statement{info.Prepared};
+  const Borrowed is_kept{info.KeepPreparedCommand};
   return command.send_language(block.SqlText) && keep(command, command.await(count_down));
 }
 

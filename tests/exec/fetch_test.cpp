@@ -153,6 +153,20 @@ TEST_F(Fetching, AResultSetIsFoundByItsNumber) {
   EXPECT_EQ(client.live().commands, 0u);
 }
 
+// Only the command is replaced: the statement stays prepared, and is run again at the next execution.
+TEST_F(Fetching, APreparedSelectStaysPreparedWhenItsSecondResultSetIsTaken) {
+  server.on("select").returns({{1}}).returns({{2}});
+  ASSERT_THAT(request(DBI_PREPARE, {.sql = L"select"}), Succeeded());
+  ASSERT_THAT(request(DBI_EXECUTE_PREPARED), Succeeded());
+  EXPECT_THAT(select_result_set(2), Succeeded());
+  EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"2"));
+  EXPECT_THAT(request(DBI_EXECUTE_PREPARED), Succeeded());
+  EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"1"));
+  EXPECT_THAT(server.statements(), ElementsAre("select", "select", "select"));
+  request(DBI_CLOSE_PREPARED);
+  EXPECT_EQ(client.live().commands, 0u);
+}
+
 TEST_F(Fetching, AStatementThatIsOnlyDescribedIsNotRunForItsSecondResultSet) {
   server.on("select").returns({{1}}).returns({{2}});
   run(0);
