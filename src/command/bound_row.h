@@ -15,6 +15,8 @@ struct ColumnForm {
   CS_INT datatype;
   size_t size;  // bytes, a terminator included
   CS_INT format = CS_FMT_UNUSED;
+  CS_INT precision = 0;  // of a numeric
+  CS_INT scale = 0;
 
   bool operator==(const ColumnForm&) const = default;
 };

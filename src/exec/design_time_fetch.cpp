@@ -90,7 +90,9 @@ HostVariable variable_of(const TavColumnRecord& record) {
           .data = record.HostData,
           .size = std::min<size_t>(size, INT32_MAX),
           .length = record.Length,
-          .indicator = record.HostIndicator};
+          .indicator = record.HostIndicator,
+          .precision = record.Precision,
+          .scale = record.Scale};
 }
 
 void learn_decimal_type(const ConnectInfo& info, const CS_DATAFMT& format, TavColumnRecord& record) {

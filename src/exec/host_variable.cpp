@@ -23,8 +23,12 @@ constexpr ColumnForm integer{CS_INT_TYPE, sizeof(int32_t)};
 constexpr size_t timestamp_size = 8;
 constexpr size_t timestamp_room = 62;  // of a longer binary value, the first bytes are taken
 
-ColumnForm decimal_form(TypeId server_type) {
-  switch (server_type) {
+ColumnForm decimal_form(const HostVariable& variable) {
+  // At design time an amount arrives with the scale that the host has set.
+  const bool is_money = variable.server_type == TypeId::Money || variable.server_type == TypeId::SmallMoney;
+  if (is_money && variable.path == FetchPath::design_time)
+    return {CS_NUMERIC_TYPE, sizeof(CS_NUMERIC), CS_FMT_UNUSED, variable.precision, variable.scale};
+  switch (variable.server_type) {
     case TypeId::Money: return {CS_MONEY_TYPE, sizeof(CS_MONEY)};
     case TypeId::SmallMoney: return {CS_MONEY4_TYPE, sizeof(int32_t)};
     case TypeId::Float: return floating;
@@ -56,7 +60,7 @@ ColumnForm form_for(const ConnectInfo& info, const HostVariable& variable) {
     case Real:
       return info.DecimalPoint == ',' && variable.server_type == TypeId::Decimal ? number_text : floating;
     case Decimal:
-    case Money: return decimal_form(variable.server_type);
+    case Money: return decimal_form(variable);
     case Bit: return at_run_time ? small_integer : text_form(info, variable);
     case TinyInt: return at_run_time ? small_integer : ColumnForm{CS_TINYINT_TYPE, sizeof(uint8_t)};
     case SmallInt: return small_integer;
@@ -144,6 +148,17 @@ std::optional<ZnDecimal> decimal_of(TransactionBlock& block, double number) {
   return parse_decimal(block, {text, error == std::errc{} ? end : text});
 }
 
+// Empty when the client library cannot print it, which the parse then refuses.
+std::string numeric_text(const TransactionBlock& block, const CS_NUMERIC& value) {
+  char text[88] = {};
+  CS_DATAFMT from = data_format(CS_NUMERIC_TYPE, sizeof value);
+  from.precision = value.precision;
+  from.scale = value.scale;
+  const CS_DATAFMT to = data_format(CS_CHAR_TYPE, sizeof text, CS_FMT_NULLTERM);
+  if (client().cs_convert(block.Connect->Context, &from, &value, &to, text, nullptr) != CS_SUCCEED) return {};
+  return text;
+}
+
 std::optional<ZnDecimal> decimal_of(TransactionBlock& block, const BoundColumn& column) {
   switch (column.form.datatype) {
     case CS_MONEY_TYPE: {
@@ -152,6 +167,7 @@ std::optional<ZnDecimal> decimal_of(TransactionBlock& block, const BoundColumn& 
     }
     case CS_MONEY4_TYPE: return Sys2_MoneyToDecimal(value_of<int32_t>(column));
     case CS_FLOAT_TYPE: return decimal_of(block, value_of<double>(column));
+    case CS_NUMERIC_TYPE: return parse_decimal(block, numeric_text(block, value_of<CS_NUMERIC>(column)));
     default: return parse_decimal(block, text_in<char>(column));
   }
 }
@@ -299,7 +315,9 @@ bool bind_variable(TransactionBlock& block, Command& command, size_t index, cons
 
   // The old memory stays until the client library has let go of it.
   auto column = std::make_unique<BoundColumn>(form);
-  const CS_DATAFMT format = data_format(form.datatype, form.size, form.format);
+  CS_DATAFMT format = data_format(form.datatype, form.size, form.format);
+  format.precision = form.precision;
+  format.scale = form.scale;
   column->is_bound = command.call(client().ct_bind, static_cast<CS_INT>(index + 1), &format,
                                   column->bytes.get(), &column->length, &column->indicator);
   if (!column->is_bound) return false;

@@ -30,6 +30,8 @@ struct HostVariable {
   size_t size;         // bytes at data
   int32_t length;      // the size in the host's own unit, by which the indicator marks a cut
   int32_t* indicator;
+  int32_t precision = 0;  // of a decimal, at design time
+  int32_t scale = 0;
 };
 
 inline HostVariable variable_of(const TavSelectColumn& column) {

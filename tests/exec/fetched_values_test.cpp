@@ -150,6 +150,14 @@ TEST_F(FetchedValues, TheHostMayAskForAnotherTypeInABufferOfJustItsSize) {
   }
 }
 
+TEST_F(FetchedValues, AnAmountTakesTheScaleThatTheHostSetAtDesignTime) {
+  for (const standin::Column& column : {column::money("m"), column::smallmoney("s")}) {
+    select_values(column, {"12.3456", Money{-15'000}});
+    ColumnList list{transaction, [](auto& columns) { columns[0]->Scale = 2; }};
+    EXPECT_THAT(list.rows(), ElementsAre(L"12.35", L"-1.50"));
+  }
+}
+
 TEST_F(FetchedValues, ADecimalCommaChangesNoNumber) {
   ASSERT_TRUE(setlocale(LC_NUMERIC, "German"));
   connect();
