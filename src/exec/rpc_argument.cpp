@@ -121,12 +121,12 @@ bool RpcArgument::convert_decimal_text() {
   if (!has_output_room(sizeof(wchar_t))) return false;
   format_ = decimal_format(default_precision, record_.DeclaredScale);
   buffer_ = bytes_of(CS_DECIMAL{});
-  if (is_null()) return true;
-
   const std::wstring_view text = input_text();
   if (const size_t point = text.find(L'.'); format_.scale == 0 && point != text.npos)
     format_.scale = std::ssize(text.substr(point + 1));
   record_.Scale = format_.scale;
+  if (is_null()) return true;
+
   const std::optional<CS_DECIMAL> value = to_client_decimal(block_, text, format_.precision, format_.scale);
   if (value) buffer_ = bytes_of(*value);
   return value.has_value();
@@ -173,6 +173,16 @@ bool RpcArgument::has_output_room(size_t size) const {
   return require(block_, !is_output() || room_of(record_) >= size, L"room for each output value");
 }
 
+// The output need not have the scale of the input. Where the server does not say, the input's is taken.
+CS_DATAFMT RpcArgument::output_decimal_format(Command& command, CS_INT column) {
+  CS_DATAFMT described{};
+  if (client().ct_describe(command.handle(), column, &described) != CS_SUCCEED) {
+    drop_message(block_);
+    return decimal_format(default_precision, record_.Scale);
+  }
+  return decimal_format(std::max(default_precision, described.precision), described.scale);
+}
+
 bool RpcArgument::bind(Command& command, CS_INT column) {
   CS_DATAFMT format = data_format(format_.datatype, buffer_.empty() ? room_of(record_) : buffer_.size());
   CS_INT* received = nullptr;
@@ -188,11 +198,7 @@ bool RpcArgument::bind(Command& command, CS_INT column) {
       format.maxlength -= long_binary_head;
       received = static_cast<CS_INT*>(record_.Value);
       break;
-    case CS_DECIMAL_TYPE:
-      // The output need not have the scale of the input.
-      if (!command.call(client().ct_describe, column, &format)) return false;
-      format = decimal_format(std::max(default_precision, format.precision), format.scale);
-      break;
+    case CS_DECIMAL_TYPE: format = output_decimal_format(command, column); break;
     default: break;
   }
   std::ranges::fill(buffer_, '\0');

@@ -36,6 +36,7 @@ class RpcArgument {
   bool has_input() const;
   bool has_output_room(size_t size) const;
 
+  CS_DATAFMT output_decimal_format(Command& command, CS_INT column);
   bool deliver_decimal_text();
   bool deliver_moment();
   void deliver_timestamp();

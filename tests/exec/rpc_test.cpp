@@ -162,6 +162,14 @@ TEST_F(ProcedureCall, DeliversOutputsOfEveryType) {
             L"-12.345");
 }
 
+TEST_F(ProcedureCall, ADecimalOutputThatCannotBeDescribedTakesTheScaleOfItsInput) {
+  ZnRpcParam* record = as_decimal(input(Variable::text(L"1.5"), 16));
+  record->IsOutput = 1;
+  client.fail({.call = "ct_describe"});
+  EXPECT_EQ(text_in(received(record, column::decimal("v", 10, 3), "-12.345")), L"-12.3");
+  EXPECT_THAT(request(DBI_COMMIT), Succeeded()) << "no notice of the describe is left";
+}
+
 // The host's pool notices an overrun.
 TEST_F(ProcedureCall, CutsOutputsToTheirBuffersAndSaysSo) {
   const auto expect_cut = [](const ZnRpcParam* record, const wchar_t* text) {

@@ -314,7 +314,10 @@ Roads statement_roads() {
            {first_row, L"0", second_row, L"1"},
            L"Release='15',CursorUpdate=1"},
 
-          {"ProcedureCall", call_procedure, {L"5", L"12.50"}},
+          {.name = "ProcedureCall",
+           .travel = call_procedure,
+           .deliveries = {L"5", L"12.50"},
+           .dispensable = {"ct_describe"}},
           {"ProcedureCallAsStatement",
            fetch_results_of<SelectList>(DBI_EXECUTE_IMMEDIATE, call_with_outputs),
            {L"1", end, L"5|12.50", end}},
