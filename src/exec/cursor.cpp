@@ -89,13 +89,6 @@ std::wstring table_of_delete(std::wstring_view sql) {
   return leading_name(at == tables.npos ? tables : tables.substr(at + from.size()));
 }
 
-// For a command whose failure, which is in the block, has cost it the cursor's rows.
-void abandon_cursor(TransactionBlock& block, Command& command) {
-  const KeepFirstFailure failure{block};
-  command.cancel_all();
-  Sys2_CloseResults(block);
-}
-
 // A delete has no text.
 void change_current_row(TransactionBlock& block, CS_INT kind, std::wstring_view table, const char* text,
                         ZnList* list) {
@@ -111,18 +104,20 @@ void change_current_row(TransactionBlock& block, CS_INT kind, std::wstring_view 
     return;
   }
   const auto rule = [&](CS_INT type) { return take_change_result(block, command, type); };
-  if (!parameters.attach(command) || !command.send() || command.drain(rule) == Walk::aborted)
-    abandon_cursor(block, command);
+  if (parameters.attach(command) && command.send() && command.drain(rule) != Walk::aborted) return;
+
+  // Only a cancel takes back a change that broke off, and the cursor's rows go with it. The cursor itself
+  // stays for the host, whose next fetch finds no more rows and closes it.
+  command.cancel_all();
+  command.leave_pending();
 }
 
 void end_scrolling(Command& command) {
   CS_INT rows;
   const CS_RETCODE code = client().ct_scroll_fetch(command.handle(), CS_UNUSED, CS_UNUSED, CS_FALSE, &rows);
-  if (code == CS_SCROLL_CURSOR_ENDS) {
-    command.walk(take_closing_result);
-  } else {
-    command.fail();
-  }
+  // The rows that are left after a failure must go before the results that follow them.
+  if (code != CS_SCROLL_CURSOR_ENDS && !(command.fail() || command.cancel_current())) return;
+  command.walk(take_closing_result);
 }
 
 // Whether the server got it.

@@ -193,6 +193,18 @@ TEST_F(SharedCursor, IsClosedHoweverItsRowsEnd) {
   }
 }
 
+// What follows the rows is read, and the failure that it holds is reported.
+TEST_F(SharedCursor, IsClosedAfterTheEndOfItsScrollingFailed) {
+  share(L"Release='15',CursorType='ScrollInsensitive'");
+  server.on_containing("select").returns({{1}, {2}}).fails(1205, "deadlock");
+  ASSERT_THAT(run(L"select a from t"), Succeeded());
+  SelectList{*sharer}.fetch();
+  client.fail({.call = "ct_scroll_fetch", .message = false});
+  EXPECT_THAT(sharer->request(DBI_CANCEL), Failed(1205, L"deadlock"));
+  EXPECT_THAT(server.commands(Kind::cursor_close), SizeIs(1));
+  EXPECT_EQ(client.live().commands, 0u);
+}
+
 TEST_F(SharedCursor, IsClosedAfterTheWaitForAnotherStatementWasCancelled) {
   share(L"Release='15'");
   sharer->block.AsyncAllowed = 1;
@@ -250,14 +262,29 @@ TEST_F(SharedCursor, SurvivesAChangeThatIsRefused) {
   EXPECT_THAT(list.rows(), ElementsAre(L"2", L"3"));
 }
 
-TEST_F(SharedCursor, IsClosedWhenAChangeBreaksOff) {
+// A change that could not begin leaves the cursor's rows to the host. One that broke off takes them with it,
+// but the cursor is closed only when the host comes to their end.
+TEST_F(SharedCursor, StaysOpenWhenAChangeBreaksOff) {
   share(L"Release='15',CursorUpdate=1");
-  for (const char* call : {"ct_setparam", "ct_send", "ct_results"}) {
+  const std::pair<const char*, testing::Matcher<Outcome>> cases[] = {
+      {"ct_cursor", Succeeded()},
+      {"ct_setparam", EndedWith(rc::not_found)},
+      {"ct_send", EndedWith(rc::not_found)},
+      {"ct_results", EndedWith(rc::not_found)},
+  };
+  for (const auto& [call, next_fetch] : cases) {
+    SCOPED_TRACE(call);
     ASSERT_THAT(run(L"select a from t"), Succeeded());
-    SelectList{*sharer}.fetch();
+    SelectList list{*sharer};
+    list.fetch();
     client.fail({.call = call});
     EXPECT_THAT(run(L"update t set a = @Parm1", {Variable::integer(1)}), Failed(client_message::injected));
-    EXPECT_EQ(server.last_command().kind, Kind::cursor_close);
+    EXPECT_THAT(server.commands(Kind::cursor_close), IsEmpty());
+    EXPECT_THAT(list.fetch(), next_fetch);
+    EXPECT_THAT(sharer->request(DBI_CANCEL), Succeeded());
+    EXPECT_THAT(server.commands(Kind::cursor_close), SizeIs(1));
+    EXPECT_EQ(client.live().commands, 0u);
+    server.forget();
   }
 }
 
