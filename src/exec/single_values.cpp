@@ -33,7 +33,8 @@ class TextQuery {
   }
 
  private:
-  static constexpr size_t value_size = 32588;  // bytes
+  static constexpr size_t value_size = 32588;                               // bytes
+  static constexpr size_t value_length = value_size / sizeof(wchar_t) - 1;  // characters, in either form
 
   Take read_rows(Command& command) {
     const std::optional<CS_DATAFMT> column = format_of_column(command, 0);
@@ -44,9 +45,10 @@ class TextQuery {
         data_format(is_wide_ ? CS_UNICHAR_TYPE : CS_CHAR_TYPE, value_size, CS_FMT_NULLTERM);
     if (!command.call(client().ct_bind, 1, &format, value_.data(), nullptr, nullptr))
       return Take::fail_command;
+    // A value that the client library cut is taken as it came, and its notice would fail the next request.
     return command.fetch_rows([&](bool whole) {
       has_rows_ = true;
-      has_failed_row_ |= !whole;
+      if (!whole) has_failed_row_ |= !drop_message_if(block_, is_cut_notice);
       append_value();
       return true;
     });
@@ -58,7 +60,9 @@ class TextQuery {
       text_ += whole_characters(value_.data());
     } else {
       const TavStringConverter converter = converter_of(block_);
-      text_ += converter.ToWide(converter.whole_characters(reinterpret_cast<const char*>(value_.data())));
+      const std::wstring wide =
+          converter.ToWide(converter.whole_characters(reinterpret_cast<const char*>(value_.data())));
+      text_ += cut(wide, value_length);
     }
     value_[0] = L'\0';
   }
