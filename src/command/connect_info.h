@@ -139,7 +139,8 @@ struct ConnectInfo : SharedFields, PendingStatement {
 
   // Answers that wait for the host. It reads the two buffers in place.
   CS_INT RowsAffected = 0;
-  std::wstring PlanText;
+  // While a request asks for the server's plan lines, they are collected here in place of being reported.
+  std::optional<std::wstring> PlanText;
   wchar_t NewTimestamp[20] = {};
   const wchar_t* PendingValue = nullptr;  // NewTimestamp, until the host has asked for it
   wchar_t SqlBuffer[3500] = {};

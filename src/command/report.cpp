@@ -27,8 +27,8 @@ bool is_procedure_print(const TavMessage& message) {
 }
 
 void Sys2_CapturePlanText(TransactionBlock& block, const TavMessage& message) {
-  if (block.RequestCode == DBI_EXPLAIN && block.Connect)
-    block.Connect->PlanText += wide_text(block, message) + L"\r\n";
+  if (block.Connect && block.Connect->PlanText)
+    *block.Connect->PlanText += wide_text(block, message) + L"\r\n";
 }
 
 void show_print(TransactionBlock& block, const TavMessage& message) {

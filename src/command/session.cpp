@@ -82,7 +82,7 @@ RaisedIsolation::RaisedIsolation(TransactionBlock& block)
              change_.make(L"set transaction isolation level 1", L"set transaction isolation level 0")) {}
 
 SessionOption::~SessionOption() {
-  if (set_) guarded(block_, [this] { restore_option(block_, option_, afterwards_); });
+  if (block_.ConnectionHandle) guarded(block_, [this] { restore_option(block_, option_, afterwards_); });
 }
 
 }  // namespace tav

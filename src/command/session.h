@@ -79,11 +79,17 @@ class RaisedIsolation {
   bool ready_;
 };
 
-// An option of the session, by default a switch that is on for the scope.
+// An option of the session, by default a switch that is on for the scope. It is put back also when setting it
+// failed, since the setting may have reached the server all the same.
 class SessionOption {
  public:
-  SessionOption(TransactionBlock& block, CS_INT option, CS_INT value = CS_TRUE, CS_INT afterwards = CS_FALSE)
-      : block_(block), option_(option), afterwards_(afterwards), set_(set_option(block, option, value)) {}
+  // Without a value the option is left as it is, and still put back.
+  SessionOption(TransactionBlock& block, CS_INT option, std::optional<CS_INT> value = CS_TRUE,
+                CS_INT afterwards = CS_FALSE)
+      : block_(block),
+        option_(option),
+        afterwards_(afterwards),
+        set_(value && set_option(block, option, *value)) {}
   SessionOption(const SessionOption&) = delete;
   ~SessionOption();
 

@@ -15,15 +15,21 @@ bool is_information(const TavMessage& message) {
   return message.Severity < least_severe_error;
 }
 
-// The plan arrives as messages, which go into PlanText as they are collected.
+// The plan arrives as messages, which go into PlanText as they are collected. False when a step of the
+// client library failed; a refusal of the server is reported too, but the lines before it stand.
 bool collect_plan(TransactionBlock& block, std::wstring_view sql) {
   Command command{block};
   if (!command.send_language(sql)) return false;
-  command.walk(discard_unless_failed);
-  if (command.failed()) return false;
+  bool refused = false;
+  const Walk end = command.walk([&](CS_INT type) {
+    refused = refused || type == CS_CMD_FAIL;
+    return discard_unless_failed(type);
+  });
+  if (end == Walk::aborted && !refused) return false;
 
   drop_message_if(block, is_information);
-  return !Sys2_ReportError(block);
+  Sys2_ReportError(block);
+  return true;
 }
 
 }  // namespace
@@ -31,13 +37,16 @@ bool collect_plan(TransactionBlock& block, std::wstring_view sql) {
 void Sys2_ExplainSql(TransactionBlock& block) {
   if (!is_connected(block) || !require(block, block.SqlText, L"a statement")) return;
 
-  std::wstring& plan = block.Connect->PlanText;
-  const Borrowed for_this_request{plan, format_text(L"COMMAND: %s\r\n\r\n", {block.SqlText})};
+  // Asks for the plan lines of this request.
+  std::optional<std::wstring>& plan = block.Connect->PlanText;
+  const Borrowed collecting{plan, format_text(L"COMMAND: %s\r\n\r\n", {block.SqlText})};
 
+  // Both are switched off again, no-execution first, also after a failure to switch one on: a session left in
+  // no-execution would run nothing and report success.
   const SessionOption show_plan{block, CS_OPT_SHOWPLAN};
-  if (!show_plan) return;
-  const SessionOption no_execution{block, CS_OPT_NOEXEC};
-  if (no_execution && collect_plan(block, block.SqlText)) block.Result = pool_text(block.Pool, plan);
+  const SessionOption no_execution{block, CS_OPT_NOEXEC,
+                                   show_plan ? std::optional<CS_INT>{CS_TRUE} : std::nullopt};
+  if (no_execution && collect_plan(block, block.SqlText)) block.Result = pool_text(block.Pool, *plan);
 }
 
 }  // namespace tav

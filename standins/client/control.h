@@ -43,6 +43,7 @@ struct Fault {
   int nth = 1;           // of the matching calls, counted from now
   bool lasting = false;  // every later matching call fails too
   CS_RETCODE code = CS_FAIL;
+  bool takes_effect = false;  // the call does its work all the same, as one whose answer was lost
 
   // The client message has severity 1 and the text "CALL: injected failure". CS-Library has a message
   // callback of its own, so a cs_ call raises none.

@@ -61,7 +61,15 @@ CS_RETCODE report(const Call& call, const Audience& audience, const Fault& fault
 
 // Runs the work of an entry point, unless a fault or an outstanding asynchronous call is in the way.
 CS_RETCODE enter(const Call& call, const Audience& audience, auto work) {
-  if (const auto fault = Library::instance().begin(call)) return report(call, audience, *fault);
+  if (const auto fault = Library::instance().begin(call)) {
+    if (fault->takes_effect) {
+      try {
+        work();
+      } catch (const Failure&) {
+      }
+    }
+    return report(call, audience, *fault);
+  }
   try {
     if (audience.connection && audience.connection->pending && !call.while_pending) {
       throw Failure{client_message::misuse, "an asynchronous call is outstanding", CS_BUSY};

@@ -120,18 +120,19 @@ TEST_F(Explain, GivesThePlanOfAStatementThatIsNotRun) {
   EXPECT_THAT(explain(), Answered(0));
 }
 
-TEST_F(Explain, ReportsTheServersErrorItself) {
+TEST_F(Explain, HandsOverThePlanUpToTheServersErrorAndReportsIt) {
   statement().fails({{6201, 10, "STEP 1"}, {208, 16, "t not found"}}).once();
   statement().says({{208, 16, "t not found"}}).once();
-  for (int round = 0; round < 2; ++round) {
+  for (const wchar_t* plan : {L"STEP 1\r\n", L""}) {
     const Outcome outcome = explain();
     EXPECT_THAT(outcome, Failed(208, L"t not found"));
-    EXPECT_FALSE(outcome.result);
+    EXPECT_THAT(outcome.result.text(), StrEq(L"COMMAND: select * from t\r\n\r\n" + std::wstring{plan}));
     expect_ordinary_session();
   }
 }
 
-TEST_F(Explain, ReportsAFailedStepAndSwitchesOffWhatItSwitchedOn) {
+// A switch that failed may have reached the server all the same.
+TEST_F(Explain, ReportsAFailedStepAndSwitchesBothOptionsOffOnEveryRoad) {
   statement().says({{6201, 10, "STEP 1"}});
   const Fault faults[] = {{.call = "ct_options", .detail = CS_OPT_SHOWPLAN},
                           {.call = "ct_options", .detail = CS_OPT_NOEXEC},
@@ -139,23 +140,39 @@ TEST_F(Explain, ReportsAFailedStepAndSwitchesOffWhatItSwitchedOn) {
                           {.call = "ct_command"},
                           {.call = "ct_send"},
                           {.call = "ct_results"}};
-  for (const Fault& fault : faults) {
-    SCOPED_TRACE(testing::PrintToString(fault.call) + " " + testing::PrintToString(fault.detail));
+  for (const bool takes_effect : {false, true}) {
+    for (Fault fault : faults) {
+      SCOPED_TRACE(testing::PrintToString(fault.call) + " " + testing::PrintToString(fault.detail));
+      client.forget();
+      fault.takes_effect = takes_effect && fault.call == "ct_options";
+      client.fail(fault);
+      const Outcome outcome = explain();
+      EXPECT_THAT(outcome, Failed(client_message::injected, HasSubstr(L"injected failure")));
+      EXPECT_FALSE(outcome.result);
+
+      const bool shows_plan = fault.detail != CS_OPT_SHOWPLAN || fault.takes_effect;
+      const bool stops_execution =
+          fault.detail != CS_OPT_SHOWPLAN && (fault.detail != CS_OPT_NOEXEC || fault.takes_effect);
+      std::vector<Setting> expected;
+      if (shows_plan) expected.push_back({CS_OPT_SHOWPLAN, 1});
+      if (stops_execution) expected.push_back({CS_OPT_NOEXEC, 1});
+      expected.insert(expected.end(), {{CS_OPT_NOEXEC, 0}, {CS_OPT_SHOWPLAN, 0}});
+      EXPECT_EQ(client.options(), expected);
+      expect_ordinary_session();
+    }
+  }
+}
+
+TEST_F(Explain, HandsOverThePlanWhenSwitchingAnOptionOffFails) {
+  statement().says({{6201, 10, "STEP 1"}});
+  for (const CS_INT option : {CS_OPT_NOEXEC, CS_OPT_SHOWPLAN}) {
     client.forget();
-    client.fail(fault);
+    client.fail({.call = "ct_options", .detail = option, .nth = 2});
     const Outcome outcome = explain();
     EXPECT_THAT(outcome, Failed(client_message::injected, HasSubstr(L"injected failure")));
-    EXPECT_FALSE(outcome.result);
-
-    const std::vector<Setting> settings = client.options();
-    if (fault.detail == CS_OPT_SHOWPLAN) {
-      EXPECT_THAT(settings, IsEmpty());
-    } else if (fault.detail == CS_OPT_NOEXEC) {
-      EXPECT_THAT(settings, ElementsAre(Setting{CS_OPT_SHOWPLAN, 1}, Setting{CS_OPT_SHOWPLAN, 0}));
-    } else {
-      EXPECT_THAT(settings, ElementsAre(Setting{CS_OPT_SHOWPLAN, 1}, Setting{CS_OPT_NOEXEC, 1},
-                                        Setting{CS_OPT_NOEXEC, 0}, Setting{CS_OPT_SHOWPLAN, 0}));
-    }
+    EXPECT_THAT(outcome.result.text(), StrEq(L"COMMAND: select * from t\r\n\r\nSTEP 1\r\n"));
+    EXPECT_THAT(client.options(), ElementsAre(Setting{CS_OPT_SHOWPLAN, 1}, Setting{CS_OPT_NOEXEC, 1},
+                                              Setting{CS_OPT_NOEXEC, 0}, Setting{CS_OPT_SHOWPLAN, 0}));
     expect_ordinary_session();
   }
 }

@@ -245,6 +245,12 @@ TEST_F(Immediate, ASyntaxCheckRunsNothingAndAlwaysLetsTheServerRunAgain) {
   client.fail({.call = "ct_options"});
   EXPECT_THAT(request(DBI_SYNTAX_CHECK, {.sql = L"drop table t"}), Failed());
   EXPECT_EQ(server.last_command().text, "commit");
+
+  // A switch that failed may have reached the server all the same.
+  client.fail({.call = "ct_options", .takes_effect = true});
+  EXPECT_THAT(request(DBI_SYNTAX_CHECK, {.sql = L"drop table t"}), Failed());
+  EXPECT_THAT(run(L"commit"), Succeeded());
+  EXPECT_EQ(server.last_command().options[CS_OPT_NOEXEC], 0);
 }
 
 }  // namespace
