@@ -112,6 +112,14 @@ std::optional<Value> read_moment(CS_INT datatype, const void* data) {
   return moment;
 }
 
+// As the integers and decimals read it: with blanks around it and a plus sign.
+std::string_view number_text(std::string_view text) {
+  while (text.starts_with(' ')) text.remove_prefix(1);
+  while (text.ends_with(' ')) text.remove_suffix(1);
+  if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
+  return text;
+}
+
 template <class Number>
 std::string_view print(Number number, Exact::TextBuffer& buffer) {
   return {buffer.data(), std::to_chars(buffer.begin(), buffer.end(), number).ptr};
@@ -134,7 +142,7 @@ class Reader {
     double number = 0;
     if (const auto* given = value_.get_if<double>()) {
       number = *given;
-    } else if (const std::string_view text = plain_text(); !text.empty()) {
+    } else if (const std::string_view text = number_text(plain_text()); !text.empty()) {
       const auto [end, error] = std::from_chars(text.begin(), text.end(), number);
       if (error != std::errc{} || end != text.end()) return std::nullopt;
     }
@@ -143,9 +151,9 @@ class Reader {
     return single;
   }
 
-  std::optional<DateTime> moment() {
+  std::optional<DateTime> moment(DayEnd day_end = DayEnd::carried) {
     if (const auto* moment = value_.get_if<DateTime>()) return *moment;
-    return parse_date_time(std::string(plain_text()));
+    return parse_date_time(plain_text(), day_end);
   }
 
   // As the bytes of a narrow, wide or binary string.
@@ -403,7 +411,9 @@ Written write_value(const Value& value, const Origin& origin, const CS_DATAFMT& 
   switch (const Family family = family_of(format.datatype)) {
     case Family::money: return write_money(value, reader, format.datatype, destination);
     case Family::numeric: return write_numeric(reader.exact(), format, destination);
-    case Family::moment: return write_moment(reader.moment(), format.datatype, destination);
+    case Family::moment:
+      return write_moment(reader.moment(format.datatype == CS_TIME_TYPE ? DayEnd::kept : DayEnd::carried),
+                          format.datatype, destination);
     default: return write_string(reader.string(family), format, static_cast<char*>(destination));
   }
 }

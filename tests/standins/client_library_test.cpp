@@ -1,6 +1,8 @@
 // The client library stand-in, called as a driver calls it. The driver's tests lean on what is checked here.
 #include <gmock/gmock.h>
 
+#include <cstring>
+
 #include "host/module.h"
 #include "standins/client/control.h"
 #include "standins/client/scripted_server.h"
@@ -180,6 +182,59 @@ TEST_F(ClientLibrary, FetchWritesExactlyTheBoundType) {
     EXPECT_EQ(indicator, c.indicator);
     EXPECT_EQ(heard, std::vector<CS_INT>(c.message ? 1 : 0, c.message));
     cancel();
+  }
+}
+
+// Each of the library's own text forms reads back, and a time never passes the end of its day or of the
+// calendar.
+TEST_F(ClientLibrary, ConvertsTextToDatesAndTimes) {
+  const struct {
+    const char* text;
+    CS_INT datatype;
+    std::optional<DateTime> expected;
+  } cases[] = {
+      {"Feb  5 2024  1:04PM", CS_DATETIME_TYPE, date_time(2024, 2, 5, 13, 4)},
+      {" feb 5 2024 12:04am ", CS_DATETIME_TYPE, date_time(2024, 2, 5, 0, 4)},
+      {"02/05/2024", CS_DATETIME_TYPE, date_time(2024, 2, 5)},
+      {"2024-2-5 13:04:09.5", CS_DATETIME_TYPE, date_time(2024, 2, 5, 13, 4, 9, 500)},
+      {"13:04:09:7", CS_DATETIME_TYPE, date_time(1900, 1, 1, 13, 4, 9, 7)},
+      {"2024-02-05 23:59:59.999", CS_DATETIME_TYPE, date_time(2024, 2, 6)},
+      {"23:59:59.999", CS_TIME_TYPE, DateTime{0, 25'919'999}},
+      {"9999-12-31 23:59:59.999", CS_DATETIME_TYPE, std::nullopt},
+      {"13:04PM", CS_DATETIME_TYPE, std::nullopt},
+      {"Feb 30 2024", CS_DATETIME_TYPE, std::nullopt},
+      {"02/05/2024 x", CS_DATETIME_TYPE, std::nullopt},
+  };
+  for (const auto& [text, datatype, expected] : cases) {
+    SCOPED_TRACE(text);
+    const CS_DATAFMT from = text_format(static_cast<CS_INT>(std::strlen(text) + 1));
+    const CS_DATAFMT to = format(datatype);
+    CS_DATETIME value{};
+    const CS_RETCODE code = CS(cs_convert)(context, &from, text, &to, &value, nullptr);
+    EXPECT_EQ(code == CS_SUCCEED, expected.has_value());
+    if (!expected) continue;
+    const DateTime moment =
+        datatype == CS_TIME_TYPE ? DateTime{0, value.dtdays} : DateTime{value.dtdays, value.dttime};
+    EXPECT_EQ(moment.days, expected->days);
+    EXPECT_EQ(moment.ticks, expected->ticks);
+  }
+}
+
+// As a text is read as an integer or a decimal.
+TEST_F(ClientLibrary, ConvertsTextToFloatingNumbers) {
+  const std::pair<const char*, std::optional<double>> cases[] = {
+      {" 2 ", 2.0},        {"+3", 3.0},           {"-1.5e3", -1500.0},
+      {"+", std::nullopt}, {"+-3", std::nullopt}, {"2 x", std::nullopt}};
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    const CS_DATAFMT from = text_format(static_cast<CS_INT>(std::strlen(text) + 1));
+    const CS_DATAFMT to = format(CS_FLOAT_TYPE);
+    double value = 0;
+    const CS_RETCODE code = CS(cs_convert)(context, &from, text, &to, &value, nullptr);
+    EXPECT_EQ(code == CS_SUCCEED, expected.has_value());
+    if (expected) {
+      EXPECT_EQ(value, *expected);
+    }
   }
 }
 
