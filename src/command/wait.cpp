@@ -1,5 +1,6 @@
 #include "command/wait.h"
 
+#include <optional>
 #include <utility>
 
 #include "client/process_context.h"
@@ -17,6 +18,10 @@ namespace {
 constexpr CS_INT poll_milliseconds = 1;
 constexpr UINT slice_milliseconds = 100;
 constexpr WPARAM ctrl_c = 3;
+
+// How long a server has to acknowledge an attention cancel, in all, and how long each poll for it waits.
+constexpr uint64_t acknowledgement_milliseconds = 5000;
+constexpr CS_INT acknowledgement_poll_milliseconds = 10;
 
 CS_RETCODE set_io(CS_CONNECTION* connection, CS_INT mode, void* on_completion) {
   const CS_RETCODE code = client().ct_con_props(connection, CS_SET, CS_NETIO, &mode, CS_UNUSED, nullptr);
@@ -39,16 +44,43 @@ CS_RETCODE poll(CS_CONNECTION* connection, CS_INT milliseconds, CS_RETCODE& stat
   return client().ct_poll(nullptr, connection, milliseconds, nullptr, &command, &function, &status);
 }
 
-// Makes the outstanding ct_results end, and waits until it has.
+// The code with which the outstanding call ended, or nothing when it has not ended by the deadline.
+std::optional<CS_RETCODE> await_acknowledgement(CS_CONNECTION* connection, uint64_t deadline) {
+  do {
+    CS_RETCODE status;
+    const CS_RETCODE code = poll(connection, acknowledgement_poll_milliseconds, status);
+    if (code != CS_PENDING && code != CS_TIMED_OUT) return code;
+  } while (GetTickCount64() < deadline);
+  return std::nullopt;
+}
+
+// The connection of a server that did not acknowledge a cancel is closed at once, so that its command can go.
+// The block keeps the record and the handle until the host disconnects.
+bool is_abandoned(const TransactionBlock& block) {
+  return block.Connect->UserData && !block.Connect->UserData->Connected;
+}
+
+void abandon_connection(TransactionBlock& block) {
+  insist(block, [&] { return client().ct_close(block.ConnectionHandle, CS_FORCE_CLOSE); });
+  if (TavConnUserData* user_data = block.Connect->UserData) user_data->Connected = false;
+}
+
+constexpr const wchar_t* abandoned_text =
+    L"The server did not acknowledge the cancel, and the connection was closed. Disconnect, and connect "
+    L"again.";
+
+// Makes the outstanding ct_results end, and waits until it has, or until the server is given up.
 void interrupt(TransactionBlock& block, CS_COMMAND* command) {
   insist(block, [&] { return client().ct_cancel(nullptr, command, CS_CANCEL_ATTN); });
+  const uint64_t deadline = GetTickCount64() + acknowledgement_milliseconds;
+  std::optional<CS_RETCODE> code;
   insist(block, [&] {
-    CS_RETCODE code, status;
-    do {
-      code = poll(block.ConnectionHandle, 0, status);
-    } while (code == CS_PENDING || code == CS_TIMED_OUT);
+    code = await_acknowledgement(block.ConnectionHandle, deadline);
     return code == CS_FAIL ? CS_FAIL : CS_SUCCEED;
   });
+  if (code) return;
+  abandon_connection(block);
+  fail(block, abandoned_text);
 }
 
 // Runs one message of the host's VM, and tells whether more are waiting.
@@ -92,16 +124,24 @@ class Wait {
       }
       if (is_overdue()) {
         cancel_wait(block_);
-        fail(block_, module_string(IDS_TIME_EXCEEDED));
-        return CS_FAIL;
+        return cancelled_with(module_string(IDS_TIME_EXCEEDED));
       }
       let_host_work();
     }
-    fail_with_key(block_, L"TAV_REQUEST_CANCELLED");
-    return CS_FAIL;
+    return cancelled_with(message_text(L"TAV_REQUEST_CANCELLED"));
+  }
+
+  // The quit message that the wait took from the queue is the host's: its own loop must still end.
+  ~Wait() {
+    if (quit_code_) PostQuitMessage(*quit_code_);
   }
 
  private:
+  CS_RETCODE cancelled_with(std::wstring_view text) {
+    fail(block_, is_abandoned(block_) ? std::wstring_view{abandoned_text} : text);
+    return CS_FAIL;
+  }
+
   bool cancelled() const { return command_ == nullptr; }
 
   bool is_overdue() const {
@@ -124,7 +164,10 @@ class Wait {
   void dispatch_window_messages() {
     const SliceTimer timer;
     MSG message;
-    while (timer && !cancelled() && GetMessageW(&message, nullptr, 0, 0) > 0 && !timer.sent(message)) {
+    while (timer && !cancelled()) {
+      const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+      if (got == 0) quit_code_ = static_cast<int>(message.wParam);
+      if (got <= 0 || timer.sent(message)) return;
       if (message.message == WM_CHAR && message.wParam == ctrl_c) return cancel_wait(block_);
       TranslateMessage(&message);
       DispatchMessageW(&message);
@@ -133,6 +176,7 @@ class Wait {
 
   TransactionBlock& block_;
   CS_COMMAND*& command_;
+  std::optional<int> quit_code_;
   uint64_t start_ = GetTickCount64();  // unlike GetTickCount, it does not wrap
 };
 
@@ -155,6 +199,10 @@ CS_RETCODE Sys2_WaitResults(TransactionBlock& block, CS_COMMAND*& command, CS_IN
   const bool is_synchronous = Sys2_SetSyncIO(block);
   if (code == CS_RET_HAFAILOVER) recover_from_failover(block);
   return is_synchronous ? code : CS_FAIL;
+}
+
+bool is_waiting(const TransactionBlock& block) {
+  return block.PendingState == Pending::response || (block.Connect && block.Connect->Awaited);
 }
 
 void cancel_wait(TransactionBlock& block) {

@@ -10,6 +10,10 @@ namespace tav {
 // command and sets the variable to null; the answer is then CS_FAIL, with the failure in the block.
 CS_RETCODE Sys2_WaitResults(TransactionBlock& block, CS_COMMAND*& command, CS_INT& type);
 
+// Whether the block is in a wait, during which it takes no request but a cancel. A window procedure may
+// cancel, and reset PendingState, while the request that waited has yet to return.
+bool is_waiting(const TransactionBlock& block);
+
 // Cancels the running wait. The entry then turns every request away until the host resets PendingState.
 void cancel_wait(TransactionBlock& block);
 

@@ -1,7 +1,7 @@
 #include "host/entry.h"
 
 #include "client/texts.h"
-#include "command/connect_info.h"
+#include "command/wait.h"
 #include "entry/dispatch.h"
 #include "host/outcome.h"
 
@@ -15,11 +15,6 @@ bool keeps_previous_outcome(Request request) {
 bool is_allowed_with_rows_pending(Request request) {
   return request == DBI_CANCEL || request == DBI_RT_FETCH_NEXT || request == DBI_FETCH_NEXT ||
          request == DBI_TRACE_LINE;
-}
-
-// A window procedure may cancel and reset PendingState while the request that waited has yet to return.
-bool is_waiting(const TransactionBlock& block) {
-  return block.PendingState == Pending::response || (block.Connect && block.Connect->Awaited);
 }
 
 // Keeps a request that comes in the middle of another from starting a command on the busy connection.

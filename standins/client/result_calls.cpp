@@ -29,7 +29,8 @@ bool has_rows(CS_INT type) {
 
 bool wait_for_answer(CS_COMMAND& command, DWORD milliseconds) {
   Reading& reading = *command.reading;
-  if (reading.arrived || !reading.answer->ready || command.attention) return true;
+  if (reading.arrived || !reading.answer->ready) return true;
+  if (command.attention && !reading.answer->ignores_attention) return true;
   const DWORD start = GetTickCount();
   while (!reading.answer->ready()) {
     if (milliseconds == 0) return false;

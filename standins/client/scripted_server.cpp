@@ -84,6 +84,11 @@ ScriptedAnswer& ScriptedAnswer::held_until(std::function<bool()> ready) {
   return *this;
 }
 
+ScriptedAnswer& ScriptedAnswer::ignores_cancel() {
+  answer_->ignores_attention = true;
+  return *this;
+}
+
 ScriptedAnswer& ScriptedAnswer::once() {
   once_ = true;
   return *this;

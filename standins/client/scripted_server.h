@@ -56,6 +56,8 @@ class ScriptedAnswer {
   // poll, says yes. A cancel ends the wait too. A synchronous ct_results gives up after ten seconds.
   ScriptedAnswer& held();
   ScriptedAnswer& held_until(std::function<bool()> ready);
+  // A held answer that a cancel does not end: the server never acknowledges it.
+  ScriptedAnswer& ignores_cancel();
 
   // Answers one command only. Such scripts are used up in their order, ahead of any standing one.
   ScriptedAnswer& once();

@@ -112,6 +112,8 @@ struct Answer {
 
   // When set, the results are held back until it says yes. It is asked at every poll.
   std::function<bool()> ready;
+  // An attention cancel does not end the holding back, as with a server that never acknowledges one.
+  bool ignores_attention = false;
 
   // Each of these three is one statement of a batch, with its CS_CMD_DONE.
   void add_rows(Columns columns, Rows rows);

@@ -95,12 +95,15 @@ TEST_F(Waiting, HasNoDeadlineWithoutALimitOrWithAHugeOne) {
   }
 }
 
+// The quit message is the host's, and is there again for its own loop when the wait ends.
 TEST_F(Waiting, GoesOnPollingAfterTheQuitMessage) {
-  window.post([] { PostQuitMessage(0); });
+  window.post([] { PostQuitMessage(3); });
   server.on("select slow").returns({{1}}).held_until([polls = 0]() mutable { return ++polls > 3; });
   EXPECT_THAT(select(), Succeeded());
   EXPECT_EQ(block.PendingState, Pending::none);
   MSG message;
+  ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(message.wParam, 3u);
   EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
@@ -112,6 +115,23 @@ TEST_F(Waiting, EndsOnCtrlC) {
 TEST_F(Waiting, EndsOnACancelFromAWindowProcedure) {
   window.post([&] { EXPECT_THAT(request(DBI_CANCEL), Succeeded()); });
   expect_cancelled(select());
+}
+
+TEST_F(Waiting, GivesUpAServerThatNeverAcknowledgesTheCancel) {
+  server.on("select slow").returns({{1}}).held().ignores_cancel();
+  window.post([&] { request(DBI_CANCEL); });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THAT(select(), Failed(rc::failure, HasSubstr(L"did not acknowledge the cancel")));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GT(waited, std::chrono::seconds{4});
+  EXPECT_LT(waited, std::chrono::seconds{8});
+  EXPECT_LT(client.details_of("ct_poll").size(), 1000u) << "the polls must not spin";
+  EXPECT_EQ(client.live().commands, 0u);
+  EXPECT_NE(block.Connect, nullptr);
+
+  block.PendingState = Pending::none;
+  EXPECT_THAT(request(DBI_DISCONNECT), Succeeded());
+  EXPECT_EQ(client.live().connections, 0u);
 }
 
 TEST_F(Waiting, RefusesADisconnectUntilTheCancelledRequestHasReturned) {
