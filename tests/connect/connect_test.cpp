@@ -272,6 +272,13 @@ TEST_F(Connecting, TellsWhyThereIsNoConnection) {
   expect_nothing_left();
 }
 
+// A message about no connection may still concern this one.
+TEST_F(Connecting, ReportsAClientMessage143ThatCameWithoutAConnection) {
+  client.fail({.call = "ct_config", .detail = CS_MAX_CONNECT, .number = 143});
+  EXPECT_THAT(transaction.connect(L"MaxConnect=9"), Failed(143, L"ct_config: injected failure"));
+  expect_nothing_left();
+}
+
 TEST_F(Connecting, LeavesNothingWhenThePoolRunsOut) {
   transaction.set(&TransactionBlock::DBParmText, L"Sec_Confidential=1");
   const size_t blocks_before = usage(block.Pool).blocks;

@@ -79,6 +79,23 @@ TEST_F(ClientLoading, StrictModeNamesWhatIsMissingAndALaterConnectTriesAgain) {
   EXPECT_THAT(transaction.connect(L"Release='15'"), ReachedTheLogin());
 }
 
+TEST_F(ClientLoading, UnloadingTheDriverAfterConnectsFreesBothLibraries) {
+  install_newer_pair();
+  const fs::path copy = folder / L"zntav_copy.dll";
+  ASSERT_TRUE(CopyFileW(built_file(L"bin\\zntav.dll").c_str(), copy.c_str(), FALSE));
+  {
+    const Driver unloaded{copy.wstring()};
+    SetDllDirectoryW(folder.c_str());
+    TestTransaction connecting{unloaded.entry()};
+    EXPECT_THAT(connecting.connect(L"Release='15'"), ReachedTheLogin());
+    EXPECT_THAT(connecting.connect(L"Release='15'"), ReachedTheLogin());
+    ASSERT_NE(GetModuleHandleW((folder / L"libsybct.dll").c_str()), nullptr);
+  }
+  for (const wchar_t* name : {L"libsybcs.dll", L"libsybct.dll"})
+    EXPECT_EQ(GetModuleHandleW((folder / name).c_str()), nullptr)
+        << testing::PrintToString(std::wstring{name});
+}
+
 TEST_F(ClientLoading, ALibraryThatLacksAnEntryPointIsRefusedAndFreed) {
   install(L"client\\libsybcs.dll", L"libcs.dll");
   install(L"bin\\znsysfunc.dll", L"libct.dll");
