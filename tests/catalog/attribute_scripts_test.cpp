@@ -171,6 +171,17 @@ TEST_P(AttributeScripts, SaveNoRowWhoseCheckFailed) {
   EXPECT_THAT(scripted_statements(), SizeIs(1));
 }
 
+// The host may run each statement that it is handed, and leave the block's result changed.
+TEST_P(AttributeScripts, ClearTheResultWithEachCheckOnTheConnection) {
+  add_column(L"c");
+  host().on_statement = [](TransactionBlock& block, const ScriptStatement& statement) {
+    if (statement.text.find(L"zncattbl") != std::wstring::npos) block.Result = 77;
+  };
+  EXPECT_THAT(send(DBI_WRITE_TABLE_ATTRS), Answered(77)) << "no check without a connection";
+  connect();
+  EXPECT_THAT(send(DBI_WRITE_TABLE_ATTRS), Answered(0));
+}
+
 TEST_P(AttributeScripts, EndASaveAtTheStatementThatTheHostRefuses) {
   add_column(L"first");
   add_column(L"last");
