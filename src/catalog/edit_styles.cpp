@@ -44,6 +44,7 @@ Statement Sys2_DeleteEditRow(const TransactionBlock& block, const TavCatalogAttr
 }
 
 // A walk over the stored rows of a style, in the order of their lines. Once it has run out, it stays so.
+// Without a collection, as on a block that was never connected, no style has stored rows.
 class StoredRows {
  public:
   explicit StoredRows(ZnKeyedTable* styles) : styles_(styles) {}
@@ -52,7 +53,7 @@ class StoredRows {
 
   bool advance(const wchar_t* name) {
     if (!std::exchange(started_, true)) {
-      current_ = ZnShrTableFind(styles_, name);
+      current_ = styles_ ? ZnShrTableFind(styles_, name) : nullptr;
     } else if (current_) {
       current_ = ZnShrTableFindNext(styles_, name);
     }
@@ -70,8 +71,6 @@ bool takes_next_stored_row(const TavCatalogAttr& row) { return row.Counter == 0;
 bool require_complete(TransactionBlock& block, const Elements<TavCatalogAttr>& rows) {
   for (const TavCatalogAttr& row : rows) {
     if (!require(block, row.Name, L"the edit style's name")) return false;
-    if (takes_next_stored_row(row) && !require(block, block.StoredEditStyles, L"the stored edit styles"))
-      return false;
   }
   return true;
 }

@@ -139,12 +139,18 @@ TEST_P(EditStyles, SayWhatTheRequestLacks) {
   EXPECT_THAT(save(), Succeeded()) << "no list is no line";
 
   make_lines({5, 0});
-  EXPECT_THAT(save(), Failed(rc::failure, HasSubstr(L"stored")));
-  EXPECT_THAT(scripted_statements(), IsEmpty());
-
   records<TavCatalogAttr>(lines).at(0)->Name = nullptr;
   EXPECT_THAT(save(), Failed(rc::failure, HasSubstr(L"name")));
   EXPECT_THAT(request(DBI_DELETE_EDIT_STYLE), Failed(rc::failure, HasSubstr(L"name")));
+}
+
+// Such a block has no stored styles to give: the host's collection is null.
+TEST_P(EditStyles, AreInsertedWholeOnABlockThatIsNotConnected) {
+  request(DBI_DISCONNECT);
+  make_lines({0, 5, 0});
+  ASSERT_THAT(save(), Succeeded());
+  EXPECT_THAT(scripted_statements(), ElementsAre(Inserts(101), Inserts(102), Inserts(103)));
+  EXPECT_THAT(scripted_statements(), Each(StartsWith(L"insert into dbo.zncatedt values('it''s', ")));
 }
 
 TEST_P(EditStyles, NameTheirTableWithTheDelimitedOwner) {
