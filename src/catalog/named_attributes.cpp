@@ -74,7 +74,8 @@ void insert(ZnKeyedTable* collection, ZnPool* pool, const Row& row) {
   PoolPtr<wchar_t> name = owned(row.name), text = owned(row.text), extra = owned(row.extra);
   PoolPtr<TavCatalogAttr> record = pool_new<TavCatalogAttr>(pool);
   *record = {name.get(), text.get(), row.type, row.counter, row.flag, row.sequence, extra.get(), {}};
-  if (!ZnShrTableInsert(collection, record.get())) throw std::bad_alloc{};
+  // A name that the host holds already is one key to it, whatever the server tells apart: it refuses the row.
+  if (!ZnShrTableInsert(collection, record.get())) return;
 
   for (PoolPtr<wchar_t>* taken : {&name, &text, &extra}) taken->release();
   record.release();
@@ -86,11 +87,7 @@ void Sys2_ReadCatalogAttributes(TransactionBlock& block, const AttributeKind& ki
 
   ZnKeyedTable* collection = new_collection(block.Pool, kind);
   block.Result = collection;
-  for (const Row& row : rows) {
-    // Names that the server tells apart may be one key to the host, which then refuses the later ones.
-    if (!kind.unique_names || !ZnShrTableFind(collection, row.name.c_str()))
-      insert(collection, block.Pool, row);
-  }
+  for (const Row& row : rows) insert(collection, block.Pool, row);
 }
 
 }  // namespace

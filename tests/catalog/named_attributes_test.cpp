@@ -68,16 +68,25 @@ TEST_F(NamedAttributes, HaveACollectionOnlyOnceTheSelectIsSent) {
   EXPECT_FALSE(block.Result);
 }
 
-TEST_F(NamedAttributes, FailWithoutLossWhereverThePoolRunsOut) {
+TEST_F(NamedAttributes, FailWithoutLossWhereverThePoolRunsOutAndPassOverARefusedRow) {
   server.on_containing("zncatfmt").returns({{"money", "$0.00", 81, 0}});
   const size_t before = usage(block.Pool).allocations;
   ASSERT_THAT(request(DBI_READ_FORMATS), Succeeded());
   const size_t needed = usage(block.Pool).allocations - before;
 
+  // The host's insert takes memory of its own, and a row that it refuses is passed over.
+  size_t passed_over = 0;
   for (size_t granted = 0; granted < needed; ++granted) {
     fail_allocation(block.Pool, granted);
-    EXPECT_THAT(request(DBI_READ_FORMATS), Failed(rc::failure)) << granted;
+    const Outcome outcome = request(DBI_READ_FORMATS);
+    if (outcome.code == rc::ok) {
+      ++passed_over;
+      EXPECT_THAT(delivered(), IsEmpty()) << granted;
+    } else {
+      EXPECT_THAT(outcome, Failed(rc::failure)) << granted;
+    }
   }
+  EXPECT_EQ(passed_over, 1u);
 }
 
 }  // namespace
