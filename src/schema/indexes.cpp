@@ -112,8 +112,10 @@ Indexes Sys2_GetIndexListStatistics(TransactionBlock& block, const TavTableRecor
   if (is_temporary(field_text(table.Name)) && !visit.to(L"tempdb")) return {};
 
   Indexes indexes = read_statistics(block, table);
-  if (indexes.empty() || !succeeded(block)) return indexes;
+  if (indexes.empty()) return indexes;
 
+  // The indexes that were read are handed over also after a failure, and so is the mark of the primary key.
+  const KeepFirstFailure earlier{block};
   const std::wstring key_name =
       Sys2_GetPrimaryKeyIndexName(block, text_of(table.Owner), field_text(table.Name));
   const auto key = std::ranges::find(indexes, key_name, &Index::name);

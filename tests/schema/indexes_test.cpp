@@ -115,6 +115,16 @@ TEST_F(IndexLists, PassOverARowThatFailedOnlyOnNewerServers) {
   EXPECT_THAT(names_of(listed<TavIndexRecord>(older)), ElementsAre(L"a", L"b", L"c"));
 }
 
+TEST_F(IndexLists, MarkThePrimaryKeysIndexAlsoAfterAFailure) {
+  server.on("sp_statistics")
+      .returns({statistics_row("pk", "id"), statistics_row("b", "id")})
+      .fails(1205, "deadlock");
+  server.on_prefix("select name from dbo.sysindexes").returns({{"pk"}});
+  const Outcome outcome = list();
+  EXPECT_THAT(outcome, Failed(1205, L"deadlock"));
+  EXPECT_THAT(facts_of(outcome), ElementsAre(Facts{L"pk", {10}, "--akp"}, Facts{L"b", {10}, "--a--"}));
+}
+
 TEST_F(IndexLists, LeaveOutAnIndexWhoseRowsBrokeOff) {
   const Rows rows{statistics_row("a", "id"), statistics_row("b", "id"), statistics_row("b", "day")};
   server.on("sp_statistics").returns(rows).fails(1205, "deadlock");
