@@ -1,5 +1,6 @@
 #include "ddl/defaults.h"
 
+#include <optional>
 #include <vector>
 
 #include "ddl/hand_over.h"
@@ -16,12 +17,14 @@ constexpr int32_t spare_lines = 5;
 
 }  // namespace
 
+// Without a list the host offers no keywords, which is no failure of the request.
 void Sys2_ListDefaultKeywords(TransactionBlock& block) {
-  HostList<wchar_t> list{block.Pool, block.AllocFlags};
+  std::optional<HostList<wchar_t>> list = HostList<wchar_t>::if_created(block.Pool, block.AllocFlags);
+  if (!list) return;
   for (const std::wstring_view keyword : default_keywords) {
-    keyword.copy(&list.append((keyword.size() + 1) * sizeof(wchar_t)), keyword.size());
+    keyword.copy(&list->append((keyword.size() + 1) * sizeof(wchar_t)), keyword.size());
   }
-  block.Result = list.hand_over();
+  block.Result = list->hand_over();
 }
 
 void Sys2_GenChangeDefaults(TransactionBlock& block) {

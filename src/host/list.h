@@ -3,6 +3,7 @@
 
 #include <iterator>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -64,9 +65,14 @@ Record& append_record(ZnList* list, ZnPool* pool, uint32_t flags = 0, size_t siz
 template <class Record>
 class HostList {
  public:
-  explicit HostList(ZnPool* pool, uint32_t flags = 0)
-      : pool_(pool), flags_(flags), list_(ZnShrListCreate(pool, flags)) {
+  explicit HostList(ZnPool* pool, uint32_t flags = 0) : HostList(pool, flags, ZnShrListCreate(pool, flags)) {
     if (!list_) throw std::bad_alloc{};
+  }
+  // For an answer that is no list at all when the host cannot make one.
+  static std::optional<HostList> if_created(ZnPool* pool, uint32_t flags = 0) {
+    ZnList* list = ZnShrListCreate(pool, flags);
+    if (!list) return std::nullopt;
+    return HostList{pool, flags, list};
   }
   HostList(HostList&& other) noexcept : pool_(other.pool_), flags_(other.flags_), list_(other.release()) {}
   ~HostList() {
@@ -88,6 +94,8 @@ class HostList {
   ZnList* release() { return std::exchange(list_, nullptr); }
 
  private:
+  HostList(ZnPool* pool, uint32_t flags, ZnList* list) : pool_(pool), flags_(flags), list_(list) {}
+
   ZnPool* pool_;
   uint32_t flags_;
   ZnList* list_;

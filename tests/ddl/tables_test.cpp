@@ -250,6 +250,11 @@ TEST_P(TableScripts, OfferTheDefaultKeywords) {
   ASSERT_THAT(outcome, Succeeded());
   const std::vector<wchar_t*> keywords = records<wchar_t>(outcome.result.as<ZnList>());
   EXPECT_THAT(Texts(keywords.begin(), keywords.end()), ElementsAre(L"user", L"null", L""));
+
+  fail_allocation(block.Pool);
+  EXPECT_THAT(request(DBI_DEFAULT_KEYWORDS), Answered(0)) << "no list";
+  fail_allocation(block.Pool, 2);
+  EXPECT_THAT(request(DBI_DEFAULT_KEYWORDS), Failed(rc::failure, HasSubstr(L"memory"))) << "no keyword";
 }
 
 FOR_EACH_SCRIPT_WRITER(TableScripts);
