@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -36,12 +37,13 @@ struct TavDialogBlock {
   HWND Window;
   const TavDialogRequest* DialogRequest = nullptr;  // of the painter's connect
 
-  std::vector<TavLoginRecord> Logins{};
+  // Lists, so that no entry moves when another is added.
+  std::list<TavLoginRecord> Logins{};
   TavLoginRecord* CurrentLogin = nullptr;  // one of Logins
 
   std::wstring Database{};
   std::wstring GroupName{};
-  std::vector<DatabaseUser> Users{};
+  std::list<DatabaseUser> Users{};
   DatabaseUser* CurrentUser = nullptr;  // one of Users
 
   size_t SelectedCount = 0;  // of grantees
@@ -62,8 +64,9 @@ DatabaseUser* Tav7_FindUser(TavDialogBlock& state, std::wstring_view name);
 
 // For CurrentLogin and CurrentUser, which are null afterwards.
 template <class Record>
-void erase_current(std::vector<Record>& records, Record*& current) {
-  records.erase(records.begin() + (std::exchange(current, nullptr) - records.data()));
+void erase_current(std::list<Record>& records, Record*& current) {
+  records.remove_if(
+      [current = std::exchange(current, nullptr)](const Record& record) { return &record == current; });
 }
 
 }  // namespace tav

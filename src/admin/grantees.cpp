@@ -22,7 +22,8 @@ std::vector<std::wstring> Tav8_GetGroupNames(TavDialogBlock& state) {
 }
 
 void Tav8_LoadUsers(TavDialogBlock& state) {
-  state.Users = read_memberships(state.Request);
+  const std::vector<DatabaseUser> users = read_memberships(state.Request);
+  state.Users.assign(users.begin(), users.end());
   std::erase_if(state.Users, [&](const DatabaseUser& user) {
     return user.UserName == database_owner || user.UserName == text_of(state.Request.UserName);
   });

@@ -45,7 +45,8 @@ class MaintainUsers : public DatabaseMaintenance {
   }
 
   bool Tav7_LoadUserList() {
-    state_.Users = read_users(block_, L" ");
+    const std::vector<DatabaseUser> users = read_users(block_, L" ");
+    state_.Users.assign(users.begin(), users.end());
     std::vector<std::wstring> names;
     for (const DatabaseUser& user : state_.Users) names.push_back(user.UserName);
     users_.fill(names);
