@@ -287,6 +287,7 @@ TEST_F(MaintainUsers, DoesNotTakeANewUserForTheDroppedOneOfThatName) {
     }
     EXPECT_THAT(dialog.items(IDC_USERS), ElementsAre(L"ann", L"dbo", L"guest", L"me"));
     EXPECT_THAT(dialog.enabled_of(buttons), ElementsAre(IDC_ADD_USER));
+    EXPECT_EQ(dialog.text(IDC_GROUP_NAME), L"");
 
     expect_dialog(*this, [](DialogUser create) {
       create.choose(IDC_LOGINS, L"carl");

@@ -80,6 +80,7 @@ class MaintainUsers : public DatabaseMaintenance {
     if (!drop_user(block_, state_.CurrentUser->UserName)) return show_failure();
     erase_current(state_.Users, state_.CurrentUser);
     users_.remove_selected();
+    group_label_.set_text(L"");
     enable_user_buttons(false);
   }
 
