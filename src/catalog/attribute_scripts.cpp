@@ -11,7 +11,7 @@
 namespace tav {
 namespace {
 
-constexpr int32_t lines_of_a_save = 90;
+constexpr int32_t lines_of_a_table_save = 90;
 constexpr int32_t lines_of_a_delete = 30;
 
 // In Arg6, the host's word that the table has no rows yet.
@@ -37,7 +37,7 @@ void Sys2_WriteExtAttrs(TransactionBlock& block) {
   const bool may_have_rows = block.Arg6 != inserts_only;
 
   // Each statement of a save, and the opened script itself, begins a restarted buffer.
-  Script script{block, lines_of_a_save};
+  Script script{block, lines_of_a_table_save};
   script.restart();
   if (!script.is_open() || is_temporary(field_text(table->Name)) ||
       !require(block, table->Owner, L"the table's owner"))

@@ -13,7 +13,7 @@
 namespace tav {
 namespace {
 
-constexpr int32_t lines_of_a_save = 30;
+constexpr int32_t lines_of_a_style_save = 30;
 
 Statement Sys2_InsertEditRow(const TransactionBlock& block, const TavCatalogAttr& row) {
   Statement insert;
@@ -81,7 +81,7 @@ void Sys2_SaveEditStyle(TransactionBlock& block) {
   const Elements<TavCatalogAttr> rows{block.Arg2.as<ZnList>()};
   if (!require_complete(block, rows)) return;
 
-  Script script{block, lines_of_a_save};
+  Script script{block, lines_of_a_style_save};
   if (!script.is_open()) return;
   // Each row's statement empties the buffer and stays on the host's line, with no break and no end mark.
   const auto hand_over = [&](const Statement& statement) {
