@@ -58,10 +58,7 @@ void Sys2_ListReferencingTablesProc(TransactionBlock& block) {
   constexpr size_t argument_length = 62;
   Query call = Query::procedure(block, name_of(ProductProc::referencing_tables));
   if (block.SqlText) {
-    call.text_argument(text_of(block.OwnerName).empty()
-                           ? block.SqlText
-                           : format_text(L"%s.%s", {block.OwnerName, block.SqlText}),
-                       argument_length);
+    call.text_argument(owner_and_name(text_of(block.OwnerName), block.SqlText), argument_length);
   }
   read_referencing_tables(block, std::move(call));
 }

@@ -134,7 +134,8 @@ std::wstring Sys2_GetPrimaryKeyIndexName(TransactionBlock& block, std::wstring_v
 }
 
 std::wstring_view owner_or_user(const TransactionBlock& block) {
-  return text_of(block.OwnerName ? block.OwnerName : block.UserName);
+  const std::wstring_view owner = text_of(block.OwnerName);
+  return names_owner(owner) ? owner : text_of(block.UserName);
 }
 
 void Sys2_HasPrimaryKey(TransactionBlock& block) {
@@ -153,7 +154,7 @@ void Sys2_GetPrimaryKey(TransactionBlock& block) {
 
   PoolPtr<TavKeyRecord> key = pool_new<TavKeyRecord>(block.Pool);
   if (succeeded(block)) copy_text(key->Name, Sys2_GetPrimaryKeyIndexName(block, owner, block.SqlText));
-  copy_text(key->Owner, text_of(block.OwnerName));
+  copy_text(key->Owner, names_owner(text_of(block.OwnerName)) ? text_of(block.OwnerName) : L"");
   key->Table = block.Arg2.as<TavTableRecord>();
   for (const std::wstring& name : names | std::views::take(max_key_columns)) {
     if (const int32_t place = place_in(block.Arg3.as<ZnList>(), cut(name, max_name_length)))

@@ -67,11 +67,15 @@ std::wstring dotted_identifier(std::wstring_view name) {
   return out + identifier(name);
 }
 
+std::wstring owner_and_name(std::wstring_view owner, std::wstring_view name) {
+  std::wstring text;
+  if (names_owner(owner)) (text = owner) += L'.';
+  return text += name;
+}
+
 std::wstring object_literal(std::wstring_view owner, std::wstring_view name, Delimit delimit) {
-  if (delimit == Delimit::always) return literal(qualified(owner, name, delimit));
-  std::wstring text{owner};
-  if (!owner.empty()) text += L'.';
-  return literal(text += name);
+  if (delimit == Delimit::always) return literal(qualified(names_owner(owner) ? owner : L"", name, delimit));
+  return literal(owner_and_name(owner, name));
 }
 
 std::wstring Sys2_BinaryToHexLiteral(std::span<const std::byte> bytes) {

@@ -27,6 +27,34 @@ TEST_F(ObjectIds, AreLookedUpByName) {
   EXPECT_THAT(request(DBI_GET_OBJECT_ID), Answered(0));
 }
 
+// The host gives no owner as NULL, as an empty text or as one that begins with a blank, to every request
+// alike.
+TEST_F(ObjectIds, AreQualifiedOnlyByAnOwnerThatTheHostGives) {
+  install(ProductProc::referencing_tables);
+  install(ProductProc::indexes);
+  block.UserName = transaction.copy(L"bob");
+  TavTableRecord* table = make_table(L"orders");
+  for (const wchar_t* owner : {static_cast<const wchar_t*>(nullptr), L"", L" anna", L"anna"}) {
+    const bool given = owner && owner[0] == L'a';
+    SCOPED_TRACE(given ? "given" : "none");
+    block.OwnerName = table->Owner = owner ? transaction.copy(owner) : nullptr;
+    server.forget();
+
+    request(DBI_GET_OBJECT_ID, {.sql = L"orders", .arg2 = -1});
+    request(DBI_GET_KEY_COLUMNS);
+    request(DBI_LIST_REFERENCING_TABLES);
+    request(DBI_LIST_INDEXES, {.arg2 = table});
+    const std::string qualified = given ? "anna.orders" : "orders";
+    const auto commands = server.commands();
+    ASSERT_THAT(commands, SizeIs(5));
+    EXPECT_EQ(commands[3].parameter_values(), Row{qualified});
+    EXPECT_EQ(commands[4].parameter_values(), Row{qualified});
+    const std::string owned = given ? qualified : "bob.orders";
+    EXPECT_THAT(sent(), ElementsAre("select object_id('" + qualified + "')", StartsWith("SELECT INDEX_COL"),
+                                    "sp_zn250index '" + owned + "'", "sp_zn250fktable", "sp_zn250index"));
+  }
+}
+
 using Identifiers = Loaded;
 
 TEST_F(Identifiers, AreCheckedWithoutAServer) {
