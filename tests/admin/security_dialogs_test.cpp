@@ -1,3 +1,4 @@
+#include "command/connect_info.h"
 #include "tests/admin/dialog_user.h"
 
 namespace tav {
@@ -268,6 +269,19 @@ TEST_F(TableSecurity, NamesATableAndItsColumnsWhole) {
   });
   EXPECT_THAT(changes(), ElementsAre("revoke update on dbo." + table + " (id) from sales",
                                      "grant update on dbo." + table + " (" + column + ") to sales"));
+}
+
+TEST_F(TableSecurity, FindsTheRowsOfAUserByItsWholeName) {
+  block.Connect->UTF8 = true;
+  std::string long_name;
+  for (int i = 0; i < 16; ++i) long_name += "\xc3\xa9";
+  server.on("exec sp_helpuser ").returns({{long_name, 3, "sales"}});
+  server.on("sp_helprotect").returns({protection(long_name.c_str(), "Grant", "Delete")});
+  run([&](DialogUser dialog) {
+    dialog.choose(IDC_GRANTEES, L"  " + std::wstring(16, L'\xe9'));
+    dialog.choose(IDC_TABLES, L"orders");
+    EXPECT_EQ(boxes(dialog), "x---");
+  });
 }
 
 TEST_F(TableSecurity, OnlyTheDatabaseOwnerActsAsAnotherUser) {
