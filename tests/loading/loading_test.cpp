@@ -117,6 +117,37 @@ TEST_F(ClientLoading, AnOlderReleasePrefersTheOlderPairWhichNeedNotScroll) {
   EXPECT_NE(GetModuleHandleW(L"libct.dll"), nullptr);
 }
 
+// What a release asks of the client library follows the pair that was loaded for it, not DBParm.
+TEST_F(ClientLoading, AsksTheNewerPairAloneToEncryptAPasswordThatTheHostUnwrapped) {
+  install_newer_pair();
+  install(L"bin\\znsysfunc.dll", L"znsysfunc.dll");
+  const struct { bool older_pair_installed, encrypts; } cases[] = {{false, true}, {true, false}};
+  for (const auto& [older_pair_installed, encrypts] : cases) {
+    SCOPED_TRACE(older_pair_installed ? "the older pair" : "the newer pair in its place");
+    if (older_pair_installed) install_older_pair();
+    // The older pair forwards to its code.
+    const Library forwarded_to{older_pair_installed ? LoadLibraryW((folder / L"libsybct.dll").c_str())
+                                                    : nullptr};
+    // Each time a driver of its own, which loads the pair anew.
+    const fs::path copy = folder / (older_pair_installed ? L"zntav_older.dll" : L"zntav_newer.dll");
+    ASSERT_TRUE(CopyFileW(built_file(L"bin\\zntav.dll").c_str(), copy.c_str(), FALSE));
+    const Driver fresh{copy.wstring()};
+    SetDllDirectoryW(folder.c_str());
+    host().sysfunc.transform = [](const std::wstring&) { return L"%{{abc}}%"; };
+    TestTransaction connecting{fresh.entry()};
+    EXPECT_THAT(connecting.connect(L"Release='12',PWEncrypt=0"), ReachedTheLogin());
+    EXPECT_EQ(GetModuleHandleW((folder / L"libct.dll").c_str()) != nullptr, older_pair_installed);
+
+    // The record of the stand-in that this driver loaded, which goes with it.
+    auto* control = find_export<ClientControl*()>(GetModuleHandleW((folder / L"libsybct.dll").c_str()),
+                                                  "standin_client_control");
+    ASSERT_NE(control, nullptr);
+    const std::vector<Setting> properties = control()->properties();
+    EXPECT_THAT(properties, Contains(Setting{CS_PASSWORD, "abc"}));
+    EXPECT_EQ(std::ranges::count(properties, Setting{CS_SEC_ENCRYPTION, CS_TRUE}), encrypts ? 1 : 0);
+  }
+}
+
 TEST_F(ClientLoading, Release15DoesNotFallBackToTheOlderPair) {
   install_older_pair();
   install(L"client\\libsybct.dll", L"libsybct.dll");
