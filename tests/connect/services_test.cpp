@@ -85,6 +85,26 @@ TEST_F(Services, RefuseSecurityThatIsWeakerThanAskedOrUnknown) {
   EXPECT_EQ(block.Connect, nullptr);
 }
 
+// A connection that goes on without its date order is still refused for weak security, with that text.
+TEST_F(Services, RefuseAlsoAConnectionWhoseDateOrderWasNotFound) {
+  server.on("select @@langid").fails(208, "not now");
+  for (const CS_BOOL confidential : {CS_TRUE, CS_FALSE}) {
+    SCOPED_TRACE(confidential);
+    client.set_read_back(CS_SEC_CONFIDENTIALITY, confidential);
+    if (confidential) {
+      EXPECT_THAT(connect_with(L"Sec_Confidential=1"), Failed(208, L"not now"));
+      EXPECT_NE(block.ConnectionHandle, nullptr);
+    } else {
+      EXPECT_THAT(
+          connect_with(L"Sec_Confidential=1"),
+          Failed(999,
+                 L"Connection Denied. CS_GET of CS_SEC_CONFIDENTIALITY property shows inadequate security."));
+      EXPECT_EQ(block.Connect, nullptr);
+      EXPECT_EQ(client.live().connections, 0u);
+    }
+  }
+}
+
 TEST_F(Services, NoteWhatIsUnsupportedAndSetItAllTheSameButForThePassword) {
   for (CS_INT property : {CS_SEC_DELEGATION, CS_DS_PROVIDER, CS_DS_PASSWORD, CS_DS_FAILOVER})
     client.set_unsupported(property);
