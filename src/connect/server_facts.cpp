@@ -195,7 +195,6 @@ void Sys2_SetTypeCount(TransactionBlock& block) {
 
 bool Sys2_ProbeServerType(TransactionBlock& block) {
   ConnectInfo& info = *block.Connect;
-  const KeepFirstFailure earlier{block};
   TextColumn<256> product{3};
   Query::language(block, L"sp_server_info 1").for_each_row({product}, [&] {
     info.ComponentServer = product.wide().find(L"Jaguar") != std::wstring::npos;

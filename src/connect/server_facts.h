@@ -1,5 +1,5 @@
-// What the driver asks a server about itself. Those that answer false have left a failure in the block, and
-// the record's defaults in place.
+// What the driver asks a server about itself, each on a block that holds no failure yet. Those that answer
+// false have left a failure in the block, and the record's defaults in place.
 #pragma once
 
 #include <windows.h>
