@@ -36,9 +36,9 @@ struct NameRoom {
 };
 constexpr NameRoom table_name_room{30, max_name_length}, column_name_room{90, max_name_length};
 
-// A cut ends at a whole character, which in UTF-8 may leave three bytes of room unused.
+// A cut ends at a whole character, so it may leave up to three bytes of the room unused.
 bool may_be_cut(const TransactionBlock& block, std::wstring_view name, NameRoom room) {
-  constexpr size_t longest_character = 3;
+  constexpr size_t longest_character = 4;
   const size_t bytes = converter_of(block).ToNarrow(name).size();
   return name.size() >= room.characters || bytes + longest_character > room.bytes;
 }
