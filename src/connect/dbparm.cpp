@@ -76,6 +76,12 @@ void text_limit(ConnectInfo& info, const ZnDBParmItem& item) {
   info.DBTextLimit = std::min(limit, highest_text_limit);
 }
 
+// Named so, the server is one whatever a probe found.
+void open_server(ConnectInfo& info, const ZnDBParmItem& item) {
+  flag<&ConnectInfo::OpenServer>(info, item);
+  info.OpenServerDetected = false;
+}
+
 // Table, owner, a part that means nothing to this server, and a list of table types with commas of its own.
 void Sys2_ParseTableCriteria(ConnectInfo& info, const ZnDBParmItem& item) {
   std::wstring_view rest = text_of(item.Value);
@@ -105,7 +111,7 @@ constexpr Named<Reader> run_time_keywords[] = {
     {L"DisableBind", flag<&ConnectInfo::DisableBind>},
     {L"UnicharBind", flag<&ConnectInfo::UnicharBind>},
     {L"FormatArgsAsExp", flag<&ConnectInfo::FormatArgsAsExp>},
-    {L"OpenServer", flag<&ConnectInfo::OpenServer>},
+    {L"OpenServer", open_server},
     {L"TrimSpaces", flag<&ConnectInfo::TrimSpaces>},
     {L"KeepAlive", flag<&ConnectInfo::KeepAlive>},
     {L"PWExpDialog", flag<&ConnectInfo::PWExpDialog>},

@@ -114,11 +114,25 @@ TEST_F(ServerFacts, ForgetAnOpenServerApplicationThatAnotherConnectFoundButNotOn
   request(DBI_USE_DATABASE);
   EXPECT_THAT(server.statements(), ElementsAre("use shop "));
 
-  connect(L"OpenServer=1");
-  ASSERT_THAT(transaction.connect(), Succeeded());
-  EXPECT_TRUE(block.Connect->OpenServer);
-  request(DBI_USE_DATABASE);
-  EXPECT_THAT(server.statements(), Not(Contains("use shop ")));
+  // DBParm names one at the connect, or later, after the probe found it.
+  const std::function<void()> namings[] = {
+      [&] { connect(L"OpenServer=1"); },
+      [&] {
+        server.on("sp_server_info 1").fails(176, "no such procedure").once();
+        connect();
+        transaction.set(&TransactionBlock::DBParmText, L"OpenServer=1");
+        ZnList* items = ZnShrDBParmParse(&block);
+        EXPECT_THAT(request(DBI_SET_DBPARM, {.arg2 = items}), Succeeded());
+        ZnShrDBParmFree(&block, items);
+      },
+  };
+  for (const auto& name : namings) {
+    name();
+    ASSERT_THAT(transaction.connect(), Succeeded());
+    EXPECT_TRUE(block.Connect->OpenServer);
+    request(DBI_USE_DATABASE);
+    EXPECT_THAT(server.statements(), Not(Contains(testing::AnyOf("use shop ", "sp_server_info 1"))));
+  }
 }
 
 TEST_F(ServerFacts, TellAComponentServerAndAnOpenServerApplication) {
