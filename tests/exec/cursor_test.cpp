@@ -152,6 +152,20 @@ TEST_F(SharedCursor, Scrolls) {
   EXPECT_EQ(server.last_command().kind, Kind::cursor_close);
 }
 
+// Once the scrolling has ended, the cursor is read forward, and closed as ever.
+TEST_F(SharedCursor, IsReadOnWhenItsScrollingEnds) {
+  share(L"Release='15',CursorType='ScrollInsensitive'");
+  ASSERT_THAT(run(L"select a from t"), Succeeded());
+  SelectList list{*sharer};
+  client.fail({.call = "ct_scroll_fetch", .code = CS_SCROLL_CURSOR_ENDS, .message = false});
+  EXPECT_THAT(list.fetch(DBI_RT_FETCH_LAST), Succeeded());
+  EXPECT_THAT(list.fetch(DBI_RT_FETCH_PRIOR), Failed(999, resource_text(L"IDS_CS_INVALID_CURSOR_OPERATION")));
+  EXPECT_THAT(list.fetch(), Succeeded());
+  EXPECT_EQ(list.row(), L"1");
+  EXPECT_THAT(sharer->request(DBI_CANCEL), Succeeded());
+  EXPECT_THAT(server.commands(Kind::cursor_close), SizeIs(1));
+}
+
 TEST_F(SharedCursor, IsClosedHoweverItsRowsEnd) {
   server.on("exec p").returns({{9}});
   const std::pair<const char*, std::function<void()>> endings[] = {

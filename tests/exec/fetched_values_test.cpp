@@ -158,6 +158,22 @@ TEST_F(FetchedValues, AnAmountTakesTheScaleThatTheHostSetAtDesignTime) {
   }
 }
 
+// The library's message callback is not the driver's, so the request fails without a message.
+TEST_F(FetchedValues, ADateThatCannotBeCrackedFailsItsRowAlone) {
+  const auto expect_failed_then_next = [&](auto list) {
+    client.fail({.call = "cs_dt_crack"});
+    EXPECT_THAT(list.fetch(), Failed(rc::failure, L""));
+    EXPECT_THAT(list.fetch(), Succeeded());
+    EXPECT_EQ(list.row(), L"2|2024-02-06 00:00:00.000");
+    request(DBI_CANCEL);
+  };
+  const Rows rows{{1, date_time(2024, 2, 5)}, {2, date_time(2024, 2, 6)}};
+  select({column::integer("n"), column::datetime("d")}, rows);
+  expect_failed_then_next(SelectList{transaction});
+  select({column::integer("n"), column::datetime("d")}, rows);
+  expect_failed_then_next(ColumnList{transaction});
+}
+
 TEST_F(FetchedValues, ADecimalCommaChangesNoNumber) {
   ASSERT_TRUE(setlocale(LC_NUMERIC, "German"));
   connect();

@@ -253,5 +253,18 @@ TEST_F(Immediate, ASyntaxCheckRunsNothingAndAlwaysLetsTheServerRunAgain) {
   EXPECT_EQ(server.last_command().options[CS_OPT_NOEXEC], 0);
 }
 
+// Execution that cannot be switched on again is a failure, unless the statement has failed already.
+TEST_F(Immediate, ASyntaxCheckReportsAFailedSwitchBackAfterItsOwnOutcome) {
+  server.on("selec").fails(102, "syntax");
+  const std::pair<const wchar_t*, testing::Matcher<Outcome>> cases[] = {
+      {L"drop table t", Failed(client_message::injected)}, {L"selec", Failed(102, L"syntax")}};
+  for (const auto& [sql, outcome] : cases) {
+    client.fail({.call = "ct_options", .detail = CS_OPT_NOEXEC, .nth = 2});
+    EXPECT_THAT(request(DBI_SYNTAX_CHECK, {.sql = sql}), outcome);
+    EXPECT_THAT(run(L"commit"), Succeeded());
+    EXPECT_EQ(server.last_command().options[CS_OPT_NOEXEC], 0);
+  }
+}
+
 }  // namespace
 }  // namespace tav

@@ -207,7 +207,7 @@ TEST_F(ProcedureCall, TellsTheLengthOfABinaryOutput) {
 TEST_F(ProcedureCall, DropsRowsAndDeliversTheStatusInTheHostsType) {
   server.on("p").returns({{1}, {2}}).status(-12345).outputs({7});
   const std::tuple<ZnHostType, size_t, const wchar_t*> cases[] = {
-      {Long, 4, L"-12345"},   {SmallInt, 2, L"-12345"}, {Double, 8, L"-12345"},
+      {Long, 4, L"-12345"},   {SmallInt, 2, L"-12345"}, {Double, 8, L"-12345"}, {Real, 4, L"-12345"},
       {BigInt, 8, L"-12345"}, {VarChar, 14, L"-12345"}, {VarChar, 8, L"-12"}};
   for (const auto& [type, length, expected] : cases) {
     ZnRpcParam* status = output(type, length);
