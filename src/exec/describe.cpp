@@ -22,7 +22,7 @@ constexpr int32_t image = 34;
 constexpr int32_t number_length = 80;
 constexpr int32_t longest_text = 32768;  // characters
 constexpr int32_t timestamp_length = 64;
-constexpr int32_t timestamp_size = (hex_literal_length(8) + 1) * sizeof(wchar_t);
+constexpr int32_t timestamp_text_size = (hex_literal_length(8) + 1) * sizeof(wchar_t);  // bytes
 
 // A datatype of which every column is described alike.
 struct FixedType {
@@ -182,7 +182,7 @@ void describe_type(const ConnectInfo& info, const CS_DATAFMT& format, TavSelectC
     propose(column, ZnHostType::Decimal, std::max(number_length, format.precision + 2), TypeId::Decimal);
     column.Scale = format.scale;
   } else if (is_timestamp(format)) {
-    propose(column, ZnHostType::Timestamp, timestamp_size, TypeId::Timestamp);
+    propose(column, ZnHostType::Timestamp, timestamp_text_size, TypeId::Timestamp);
   } else if (datatype == CS_BINARY_TYPE || datatype == CS_VARBINARY_TYPE || datatype == CS_IMAGE_TYPE) {
     propose(column, ZnHostType::LongBinary, blob_size(format));
   } else if (datatype == CS_TEXT_TYPE) {
