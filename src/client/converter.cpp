@@ -23,6 +23,16 @@ bool widen_ascii(std::span<wchar_t> buffer, std::string_view text) {
   return true;
 }
 
+// The same the other way. With an empty buffer it only measures.
+bool narrow_ascii(std::span<char> buffer, std::wstring_view text) {
+  if (!buffer.empty() && text.size() > buffer.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] >= 0x80) return false;
+    if (!buffer.empty()) buffer[i] = static_cast<char>(text[i]);
+  }
+  return true;
+}
+
 size_t whole_utf8_length(std::string_view text) {
   for (size_t tail = 1; tail <= std::min<size_t>(text.size(), 3); ++tail) {
     const auto byte = static_cast<unsigned char>(text[text.size() - tail]);
@@ -68,9 +78,18 @@ size_t TavStringConverter::ToNarrowBuffer(std::span<char> buffer, std::wstring_v
 }
 
 size_t TavStringConverter::ToWideBuffer(std::span<wchar_t> buffer, std::string_view text) const {
+  if (const std::optional<size_t> length = ToWideIfFits(buffer, text)) return *length;
+  return copy_text(buffer, ToWide(text));
+}
+
+std::optional<size_t> TavStringConverter::ToWideIfFits(std::span<wchar_t> buffer,
+                                                       std::string_view text) const {
+  if (buffer.empty()) return std::nullopt;
   text = trimmed(text);
-  if (!fits_wide(text, buffer.size())) return copy_text(buffer, ToWide(text));
-  const size_t length = widen(buffer, text);
+  // A text that does not fit may fill the buffer to its end without failing, and leaves no room for the
+  // terminator.
+  const size_t length = text.empty() ? 0 : widen(buffer, text);
+  if (length >= buffer.size() || (length == 0 && !text.empty())) return std::nullopt;
   buffer[length] = L'\0';
   return length;
 }
@@ -101,6 +120,7 @@ NarrowSecret TavStringConverter::narrow_secret(std::wstring_view text, DWORD fla
 // With an empty buffer it only measures; with one that is too small it gives 0.
 size_t TavStringConverter::narrow(std::span<char> buffer, std::wstring_view text, DWORD flags) const {
   if (text.empty()) return 0;
+  if (narrow_ascii(buffer, text)) return text.size();
   return static_cast<size_t>(WideCharToMultiByte(code_page_, flags, text.data(), length_of(text),
                                                  buffer.data(), length_of(buffer), nullptr, nullptr));
 }

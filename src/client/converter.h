@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,10 +29,9 @@ class TavStringConverter {
   size_t ToNarrowBuffer(std::span<char> buffer, std::wstring_view text) const;
   size_t ToWideBuffer(std::span<wchar_t> buffer, std::string_view text) const;
 
-  // Whether the text, widened, fits a buffer of that many characters.
-  bool fits_wide(std::string_view text, size_t buffer_size) const {
-    return text.size() < buffer_size || widen({}, trimmed(text)) < buffer_size;
-  }
+  // In one pass: the length written, or nothing when the widened text would not fit, and then the buffer
+  // holds nothing of use.
+  std::optional<size_t> ToWideIfFits(std::span<wchar_t> buffer, std::string_view text) const;
 
   // For a password, of which it leaves no other copy.
   NarrowSecret to_narrow_secret(std::wstring_view text) const;

@@ -21,23 +21,33 @@ struct ColumnForm {
   bool operator==(const ColumnForm&) const = default;
 };
 
+// A value of the commonest sizes lies in the column itself, beside its length and indicator.
 struct BoundColumn {
-  explicit BoundColumn(ColumnForm form)
-      : form(form), bytes(std::make_unique_for_overwrite<std::byte[]>(form.size)) {}
+  explicit BoundColumn(ColumnForm form) : form(form) {
+    if (form.size > sizeof near_bytes) far_bytes = std::make_unique_for_overwrite<std::byte[]>(form.size);
+  }
+  BoundColumn(const BoundColumn&) = delete;
+
+  std::byte* bytes() { return far_bytes ? far_bytes.get() : near_bytes; }
+  const std::byte* bytes() const { return far_bytes ? far_bytes.get() : near_bytes; }
 
   ColumnForm form;
-  std::unique_ptr<std::byte[]> bytes;
   CS_INT length = 0;  // of the value fetched last, a terminator included
   CS_SMALLINT indicator = 0;
   bool is_bound = false;  // to the current result
+
+ private:
+  alignas(8) std::byte near_bytes[128];
+  std::unique_ptr<std::byte[]> far_bytes;
 };
 
 // A column's memory lasts until another is bound in its place, or the command has been dropped.
 struct BoundRow {
   std::vector<std::unique_ptr<BoundColumn>> columns;
   bool follows_status = false;  // the host's column list begins with the return status
+  bool is_bound = false;        // each of the host's variables, to the current result
 
-  // The host's array as it was bound, by which a run-time fetch sees that it has nothing to bind.
+  // The host's array as it was bound, by which a run-time bind sees what the host has changed.
   std::vector<TavSelectColumn> select_list;
 
   // Each result is bound anew.
@@ -45,7 +55,7 @@ struct BoundRow {
     for (const auto& column : columns) {
       if (column) column->is_bound = false;
     }
-    follows_status = false;
+    follows_status = is_bound = false;
     select_list.clear();
   }
 };

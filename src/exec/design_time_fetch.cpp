@@ -185,10 +185,10 @@ void DESCRIBE(TransactionBlock& block) {
 }
 
 void Sys2_BindSelectBuffers(TransactionBlock& block) {
-  const ConnectInfo& info = *block.Connect;
+  ConnectInfo& info = *block.Connect;
   Command command = Command::pending(block);
   if (!command || !is_at_rows(info)) return;
-  for_each_column(block, [&](size_t index, TavColumnRecord& record) {
+  info.Row.is_bound = for_each_column(block, [&](size_t index, TavColumnRecord& record) {
     return learn_type(info, command, index, record) &&
            bind_variable(block, command, index, variable_of(record));
   });
@@ -197,14 +197,15 @@ void Sys2_BindSelectBuffers(TransactionBlock& block) {
 void FETCHNEXT(TransactionBlock& block) {
   if (!require_command(block, L"FETCHNEXT", rc::not_found)) return;
 
-  const ConnectInfo& info = *block.Connect;
+  ConnectInfo& info = *block.Connect;
   if (is_at_rows(info)) {
-    // The host may have changed a record since the bind.
+    // The host binds what it changes. A new result has let go of what the host takes to be still bound.
     Command command = Command::pending(block);
     const auto bind = [&](size_t index, const TavColumnRecord& record) {
       return bind_variable(block, command, index, variable_of(record));
     };
-    if (!for_each_column(block, bind)) return;
+    if (!info.Row.is_bound) info.Row.is_bound = for_each_column(block, bind);
+    if (!info.Row.is_bound) return;
     if (const CS_RETCODE code = command.fetch(); code != CS_END_DATA) return deliver_row(block, code);
   } else if (!is_at_status(info)) {
     return fail_with_key(block, L"TAV_FETCHNEXT_RESULT", {std::to_wstring(info.ResultType)});

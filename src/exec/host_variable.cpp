@@ -19,21 +19,39 @@ constexpr ColumnForm floating{CS_FLOAT_TYPE, sizeof(double)};
 constexpr ColumnForm date_and_time{CS_DATETIME_TYPE, sizeof(CS_DATETIME)};
 constexpr ColumnForm small_integer{CS_SMALLINT_TYPE, sizeof(int16_t)};
 constexpr ColumnForm integer{CS_INT_TYPE, sizeof(int32_t)};
+constexpr ColumnForm tiny_integer{CS_TINYINT_TYPE, sizeof(uint8_t)};
+constexpr ColumnForm unsigned_small_integer{CS_USMALLINT_TYPE, sizeof(uint16_t)};
+constexpr ColumnForm unsigned_integer{CS_UINT_TYPE, sizeof(uint32_t)};
+constexpr ColumnForm big_integer{CS_BIGINT_TYPE, sizeof(int64_t)};
+constexpr ColumnForm unsigned_big_integer{CS_UBIGINT_TYPE, sizeof(uint64_t)};
+constexpr ColumnForm date_alone{CS_DATE_TYPE, sizeof(CS_DATE)};
+constexpr ColumnForm time_alone{CS_TIME_TYPE, sizeof(CS_TIME)};
 
-constexpr size_t timestamp_size = 8;
-constexpr size_t timestamp_room = 62;  // of a longer binary value, the first bytes are taken
+constexpr size_t timestamp_bytes = 8;
+// Of a longer binary value, the first bytes are taken.
+constexpr ColumnForm timestamp_bytes_form{CS_BINARY_TYPE, 62};
 
-ColumnForm decimal_form(const HostVariable& variable) {
-  // At design time an amount arrives with the scale that the host has set.
-  const bool is_money = variable.server_type == TypeId::Money || variable.server_type == TypeId::SmallMoney;
-  if (is_money && variable.path == FetchPath::design_time)
-    return {CS_NUMERIC_TYPE, sizeof(CS_NUMERIC), CS_FMT_UNUSED, variable.precision, variable.scale};
+using FormOf = ColumnForm (*)(const ConnectInfo& info, const HostVariable& variable);
+
+// With a decimal comma, a decimal that is read as a floating number arrives as text.
+ColumnForm floating_form(const ConnectInfo& info, const HostVariable& variable) {
+  return info.DecimalPoint == ',' && variable.server_type == TypeId::Decimal ? number_text : floating;
+}
+
+ColumnForm decimal_form(const ConnectInfo&, const HostVariable& variable) {
   switch (variable.server_type) {
     case TypeId::Money: return {CS_MONEY_TYPE, sizeof(CS_MONEY)};
     case TypeId::SmallMoney: return {CS_MONEY4_TYPE, sizeof(int32_t)};
     case TypeId::Float: return floating;
     default: return number_text;
   }
+}
+
+// The host's tools set the scale of an amount themselves.
+ColumnForm scaled_decimal_form(const ConnectInfo& info, const HostVariable& variable) {
+  if (variable.server_type != TypeId::Money && variable.server_type != TypeId::SmallMoney)
+    return decimal_form(info, variable);
+  return {CS_NUMERIC_TYPE, sizeof(CS_NUMERIC), CS_FMT_UNUSED, variable.precision, variable.scale};
 }
 
 ColumnForm text_form(const ConnectInfo& info, const HostVariable& variable) {
@@ -52,50 +70,87 @@ ColumnForm text_form(const ConnectInfo& info, const HostVariable& variable) {
   return {CS_CHAR_TYPE, std::max(size, variable.size), CS_FMT_NULLTERM};
 }
 
+template <ColumnForm form>
+ColumnForm fixed(const ConnectInfo&, const HostVariable&) {
+  return form;
+}
+
+// Where client library or server lack the newer types, the older form.
+template <ColumnForm form>
+ColumnForm date_or(const ConnectInfo& info, const HostVariable&) {
+  return info.has_date_types() ? form : date_and_time;
+}
+
+template <ColumnForm form, ColumnForm older>
+ColumnForm unsigned_or(const ConnectInfo& info, const HostVariable&) {
+  return info.has_unsigned_types() ? form : older;
+}
+
+constexpr FormOf unsigned_small_integer_form = unsigned_or<unsigned_small_integer, small_integer>;
+constexpr FormOf unsigned_integer_form = unsigned_or<unsigned_integer, integer>;
+
+ColumnForm date_time_form(const ConnectInfo&, const HostVariable& variable) {
+  if (variable.server_type == TypeId::SmallDateTime) return {CS_DATETIME4_TYPE, sizeof(CS_DATETIME4)};
+  return date_and_time;
+}
+
+ColumnForm blob_form(const ConnectInfo&, const HostVariable& variable) {
+  return {CS_IMAGE_TYPE, std::max(variable.size, sizeof(ZnBlob) + 1) - sizeof(ZnBlob)};
+}
+
+struct FormRow {
+  ZnHostType type;
+  FormOf run_time, design_time;
+};
+
+// In which form the client library is asked for a column, by the host type of its variable. Any other type
+// is text.
+constexpr FormRow forms[] = {
+    // clang-format off
+    //                              at run time                   at design time
+    {ZnHostType::Double,           floating_form,                 floating_form},
+    {ZnHostType::Real,             floating_form,                 floating_form},
+    {ZnHostType::Decimal,          decimal_form,                  scaled_decimal_form},
+    {ZnHostType::Money,            decimal_form,                  scaled_decimal_form},
+    {ZnHostType::Int,              fixed<integer>,                fixed<integer>},
+    {ZnHostType::Long,             fixed<integer>,                fixed<integer>},
+    {ZnHostType::SmallInt,         fixed<small_integer>,          fixed<small_integer>},
+    {ZnHostType::TinyInt,          fixed<small_integer>,          fixed<tiny_integer>},
+    {ZnHostType::Bit,              fixed<small_integer>,          text_form},
+    {ZnHostType::UnsignedSmallInt, unsigned_small_integer_form,   unsigned_small_integer_form},
+    {ZnHostType::UnsignedInt,      unsigned_integer_form,         unsigned_integer_form},
+    {ZnHostType::BigInt,           fixed<big_integer>,            fixed<big_integer>},
+    {ZnHostType::UnsignedBigInt,   fixed<unsigned_big_integer>,   fixed<unsigned_big_integer>},
+    {ZnHostType::Date,             date_or<date_alone>,           date_or<date_alone>},
+    {ZnHostType::Time,             date_or<time_alone>,           date_or<time_alone>},
+    {ZnHostType::DateTime,         date_time_form,                date_time_form},
+    {ZnHostType::Timestamp,        fixed<timestamp_bytes_form>,   fixed<timestamp_bytes_form>},
+    {ZnHostType::LongBinary,       blob_form,                     blob_form},
+    // clang-format on
+};
+
 ColumnForm form_for(const ConnectInfo& info, const HostVariable& variable) {
-  using enum ZnHostType;
-  const bool at_run_time = variable.path == FetchPath::run_time;
-  switch (variable.type) {
-    case Double:
-    case Real:
-      return info.DecimalPoint == ',' && variable.server_type == TypeId::Decimal ? number_text : floating;
-    case Decimal:
-    case Money: return decimal_form(variable);
-    case Bit: return at_run_time ? small_integer : text_form(info, variable);
-    case TinyInt: return at_run_time ? small_integer : ColumnForm{CS_TINYINT_TYPE, sizeof(uint8_t)};
-    case SmallInt: return small_integer;
-    case Int:
-    case Long: return integer;
-    case BigInt: return {CS_BIGINT_TYPE, sizeof(int64_t)};
-    case UnsignedSmallInt:
-      return info.has_unsigned_types() ? ColumnForm{CS_USMALLINT_TYPE, sizeof(uint16_t)} : small_integer;
-    case UnsignedInt: return info.has_unsigned_types() ? ColumnForm{CS_UINT_TYPE, sizeof(uint32_t)} : integer;
-    case UnsignedBigInt: return {CS_UBIGINT_TYPE, sizeof(uint64_t)};
-    case Date: return info.has_date_types() ? ColumnForm{CS_DATE_TYPE, sizeof(CS_DATE)} : date_and_time;
-    case Time: return info.has_date_types() ? ColumnForm{CS_TIME_TYPE, sizeof(CS_TIME)} : date_and_time;
-    case DateTime:
-      return variable.server_type == TypeId::SmallDateTime
-                 ? ColumnForm{CS_DATETIME4_TYPE, sizeof(CS_DATETIME4)}
-                 : date_and_time;
-    case Timestamp: return {CS_BINARY_TYPE, timestamp_room};
-    case LongBinary: return {CS_IMAGE_TYPE, std::max(variable.size, sizeof(ZnBlob) + 1) - sizeof(ZnBlob)};
-    default: return text_form(info, variable);
-  }
+  const auto* row = std::ranges::find(forms, variable.type, &FormRow::type);
+  if (row == std::end(forms)) return text_form(info, variable);
+  return (variable.path == FetchPath::run_time ? row->run_time : row->design_time)(info, variable);
 }
 
 template <class Value>
 Value value_of(const BoundColumn& column) {
-  return value_at<Value>(column.bytes.get());
+  return value_at<Value>(column.bytes());
 }
 
 std::span<const std::byte> bytes_in(const BoundColumn& column) {
-  return {column.bytes.get(), std::min(static_cast<size_t>(column.length), column.form.size)};
+  return {column.bytes(), std::min(static_cast<size_t>(column.length), column.form.size)};
 }
 
+// A whole value comes with its length, which counts the terminator. Only a cut one is searched for its end.
 template <class Char>
 std::basic_string_view<Char> text_in(const BoundColumn& column) {
-  const std::basic_string_view room{reinterpret_cast<const Char*>(column.bytes.get()),
+  const std::basic_string_view room{reinterpret_cast<const Char*>(column.bytes()),
                                     column.form.size / sizeof(Char) - 1};
+  const auto length = static_cast<size_t>(column.length) / sizeof(Char);
+  if (column.indicator == 0 && length > 0) return room.substr(0, length - 1);
   return {room.begin(), std::ranges::find(room, Char{})};
 }
 
@@ -179,7 +234,7 @@ bool put_decimal(TransactionBlock& block, const HostVariable& variable, const Bo
 
 bool put_date_time(TransactionBlock& block, const HostVariable& variable, const BoundColumn& column) {
   if (variable.size < sizeof(ZnDateTime)) return mark_cut(variable);
-  const std::optional<ZnDateTime> value = Sys2_CrackDateTime(block, column.bytes.get(), column.form.datatype);
+  const std::optional<ZnDateTime> value = Sys2_CrackDateTime(block, column.bytes(), column.form.datatype);
   if (value) store_date_time(variable.data, *value);
   return value.has_value();
 }
@@ -192,7 +247,7 @@ bool put_hex(const HostVariable& variable, std::span<const std::byte> bytes) {
 
 // The server may leave out the zeros at its end.
 bool put_timestamp(const HostVariable& variable, std::span<const std::byte> bytes) {
-  std::array<std::byte, timestamp_size> timestamp{};
+  std::array<std::byte, timestamp_bytes> timestamp{};
   std::copy_n(bytes.begin(), std::min(bytes.size(), timestamp.size()), timestamp.begin());
   return put_hex(variable, timestamp);
 }
@@ -230,11 +285,7 @@ bool put_wide(const ConnectInfo& info, const HostVariable& variable, const Bound
     copy_text(buffer, whole_characters(text_in<wchar_t>(column)));
     return mark_cut(variable);
   }
-  const auto* text = reinterpret_cast<const wchar_t*>(column.bytes.get());
-  size_t length = 0;
-  for (; length + 1 < buffer.size() && text[length]; ++length) buffer[length] = text[length];
-  buffer[length] = L'\0';
-  trim(info, buffer.data(), length);
+  trim(info, buffer.data(), copy_text(buffer, text_in<wchar_t>(column)));
   return true;
 }
 
@@ -245,18 +296,16 @@ bool put_widened(TransactionBlock& block, HostVariable& variable, const BoundCol
   using enum TavStringConverter::TrailingBlanks;
   const TavStringConverter converter = converter_of(block, block.Connect->TrimSpaces ? dropped : kept);
   const std::string_view text = text_in<char>(column);
-  size_t length = 0;
-  if (const std::span buffer = wide_buffer(variable); converter.fits_wide(text, buffer.size())) {
-    length = converter.ToWideBuffer(buffer, text);
-  } else if (variable.path == FetchPath::run_time) {
+  std::optional<size_t> length = converter.ToWideIfFits(wide_buffer(variable), text);
+  if (!length && variable.path == FetchPath::run_time) {
     const std::wstring wide = converter.ToWide(text);
     pool_free(block.Pool, std::exchange(variable.data, pool_text(block.Pool, wide)));
     length = wide.size();
-  } else {
+  } else if (!length) {
     put_narrow(block, variable, column);
     return mark_cut(variable);
   }
-  trim(*block.Connect, static_cast<wchar_t*>(variable.data), length);
+  trim(*block.Connect, static_cast<wchar_t*>(variable.data), *length);
   return true;
 }
 
@@ -277,8 +326,8 @@ bool convert(TransactionBlock& block, HostVariable& variable, const BoundColumn&
 
   // The commonest columns need no conversion, and a copy of a known size is a mere move.
   const CS_INT datatype = column.form.datatype;
-  if (datatype == CS_INT_TYPE) return put_bytes(variable, column.bytes.get(), sizeof(int32_t));
-  if (datatype == CS_SMALLINT_TYPE) return put_bytes(variable, column.bytes.get(), sizeof(int16_t));
+  if (datatype == CS_INT_TYPE) return put_bytes(variable, column.bytes(), sizeof(int32_t));
+  if (datatype == CS_SMALLINT_TYPE) return put_bytes(variable, column.bytes(), sizeof(int16_t));
   if (is_string_type(variable.type)) return put_string(block, variable, column);
 
   const bool is_cut = column.indicator != 0;
@@ -293,7 +342,7 @@ bool convert(TransactionBlock& block, HostVariable& variable, const BoundColumn&
     case Timestamp: return put_timestamp(variable, bytes_in(column));
     default:
       if (is_binary || column.form.format == CS_FMT_NULLTERM) return put_string(block, variable, column);
-      return put_bytes(variable, column.bytes.get(), column.form.size);
+      return put_bytes(variable, column.bytes(), column.form.size);
   }
 }
 
@@ -306,22 +355,25 @@ bool has_buffers(TransactionBlock& block, const HostVariable& variable) {
 
 bool bind_variable(TransactionBlock& block, Command& command, size_t index, const HostVariable& variable) {
   if (!has_buffers(block, variable)) return false;
-  auto& columns = block.Connect->Row.columns;
+  BoundRow& row = block.Connect->Row;
   const ColumnForm form = form_for(*block.Connect, variable);
-  if (index >= columns.size()) columns.resize(index + 1);
-  if (columns[index] && columns[index]->is_bound && columns[index]->form == form) return true;
+  if (index >= row.columns.size()) row.columns.resize(index + 1);
+  std::unique_ptr<BoundColumn>& bound = row.columns[index];
+  const bool has_form = bound && bound->form == form;
+  if (has_form && bound->is_bound) return true;
 
-  block.Connect->Row.select_list.clear();
-
-  // The old memory stays until the client library has let go of it.
-  auto column = std::make_unique<BoundColumn>(form);
+  // The old memory stays until the client library has let go of it. A new result has, and memory of the
+  // same form serves it as well.
+  row.select_list.clear();
+  std::unique_ptr<BoundColumn> fresh = has_form ? nullptr : std::make_unique<BoundColumn>(form);
+  BoundColumn& column = fresh ? *fresh : *bound;
   CS_DATAFMT format = data_format(form.datatype, form.size, form.format);
   format.precision = form.precision;
   format.scale = form.scale;
-  column->is_bound = command.call(client().ct_bind, static_cast<CS_INT>(index + 1), &format,
-                                  column->bytes.get(), &column->length, &column->indicator);
-  if (!column->is_bound) return false;
-  columns[index] = std::move(column);
+  column.is_bound = command.call(client().ct_bind, static_cast<CS_INT>(index + 1), &format, column.bytes(),
+                                 &column.length, &column.indicator);
+  if (!column.is_bound) return false;
+  if (fresh) bound = std::move(fresh);
   return true;
 }
 
@@ -334,13 +386,17 @@ bool deliver_column(TransactionBlock& block, size_t index, HostVariable& variabl
   return is_whole;
 }
 
-// A retrieval spends its time here, so no column is to cost a call of its own.
+// A retrieval spends its time here, so no column is to cost a call of its own. A buffer that a longer text
+// replaced is noted as bound, since the binding is the driver's own.
 [[gnu::flatten]] bool deliver_columns(TransactionBlock& block, std::span<TavSelectColumn> columns) {
+  std::vector<TavSelectColumn>& bound = block.Connect->Row.select_list;
   bool is_whole = true;
   for (size_t index = 0; index < columns.size(); ++index) {
     HostVariable variable = variable_of(columns[index]);
     is_whole &= deliver_column(block, index, variable);
+    if (variable.data == columns[index].Data) continue;
     columns[index].Data = variable.data;
+    if (index < bound.size()) bound[index].Data = variable.data;
   }
   return is_whole;
 }

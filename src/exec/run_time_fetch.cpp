@@ -47,20 +47,28 @@ bool is_same_variable(const TavSelectColumn& now, const TavSelectColumn& bound) 
          now.BoundHostType == bound.BoundHostType;
 }
 
-// A fetch does this too: a new result has lost the bindings that the host takes to be still there.
+// Binds what the host has changed since its last bind, and after a new result every column.
 bool bind_columns(TransactionBlock& block, Command& command) {
   const std::span columns = select_list(block).columns;
-  std::vector<TavSelectColumn>& bound = block.Connect->Row.select_list;
-  if (std::ranges::equal(columns, bound, is_same_variable)) return true;
+  BoundRow& row = block.Connect->Row;
+  if (row.is_bound && std::ranges::equal(columns, row.select_list, is_same_variable)) return true;
 
+  row.is_bound = false;
   for (size_t index = 0; index < columns.size(); ++index) {
     TavSelectColumn& column = columns[index];
     if (!learn_sub_type(command, index, column) || !bind_variable(block, command, index, variable_of(column)))
       return false;
     column.BoundHostType = column.HostType;
   }
-  bound.assign(columns.begin(), columns.end());
+  row.select_list.assign(columns.begin(), columns.end());
+  row.is_bound = true;
   return true;
+}
+
+// The host binds what it changes. A fetch binds only what a new result has let go of, which the host takes to
+// be still bound.
+bool is_bound_for_fetch(TransactionBlock& block, Command& command) {
+  return block.Connect->Row.is_bound || bind_columns(block, command);
 }
 
 bool Sys2_ConvertFetchedRow(TransactionBlock& block) {
@@ -114,7 +122,7 @@ void RTFETCHNEXT(TransactionBlock& block) {
 
   if (is_at_rows(info)) {
     Command command = Command::pending(block);
-    if (!bind_columns(block, command)) return;
+    if (!is_bound_for_fetch(block, command)) return;
     if (const CS_RETCODE code = command.fetch(); code != CS_END_DATA) return deliver_row(block, code);
   } else if (is_status_due(info)) {
     if (require(block, select_list(block).status, L"a place for the return status"))
@@ -131,7 +139,7 @@ void RTCURSORFETCH(TransactionBlock& block, CS_INT direction) {
     return fail_with_key(block, L"IDS_CS_INVALID_CURSOR_OPERATION");
 
   Command command = Command::pending(block);
-  if (!bind_columns(block, command)) return;
+  if (!is_bound_for_fetch(block, command)) return;
   CS_INT rows = 0;
   switch (const CS_RETCODE code =
               client().ct_scroll_fetch(command.handle(), direction, CS_UNUSED, CS_TRUE, &rows)) {
