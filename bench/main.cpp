@@ -19,8 +19,8 @@ struct Figure {
 };
 
 constexpr Figure figures[] = {
-    {"fetch_ratio", fetch_ratio, 1.25},
-    {"prepared_ratio", prepared_ratio, 1.5},
+    {"fetch_ratio", fetch_ratio, 1.12},
+    {"prepared_ratio", prepared_ratio, 1.2},
     {"blob_ratio", blob_ratio, 1.25},
     {"list_growth", list_growth, 12},
     {"fetch_memory_growth", fetch_memory_growth, 0, 0},
