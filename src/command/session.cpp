@@ -50,13 +50,17 @@ std::wstring use_statement(std::wstring_view database, std::wstring_view ending,
   return (L"use " + identifier(database, Delimit::when_needed, from)).append(ending);
 }
 
-std::wstring home_database(TransactionBlock& block) {
-  std::wstring database{text_of(block.DatabaseName)};
-  if (!database.empty()) return database;
+std::wstring home_statement(TransactionBlock& block, std::wstring_view ending) {
+  if (const std::wstring_view profile_database = text_of(block.DatabaseName); !profile_database.empty())
+    return use_statement(profile_database, ending);
+  std::wstring current;
   TextColumn<256> name{1};
-  Query::language(block, L"select db_name()").for_each_row({name}, [&] { database = name.wide(); });
-  if (database.empty() && succeeded(block)) fail(block, L"The current database is not known.");
-  return database;
+  Query::language(block, L"select db_name()").for_each_row({name}, [&] { current = name.wide(); });
+  if (current.empty()) {
+    if (succeeded(block)) fail(block, L"The current database is not known.");
+    return L"";
+  }
+  return use_statement(current, ending, NameFrom::server);
 }
 
 bool SessionChange::make(std::wstring_view sql, std::wstring undoing_sql) {
@@ -72,8 +76,8 @@ void SessionChange::undo() noexcept {
 }
 
 bool DatabaseSwitch::to(std::wstring_view database) {
-  if (home_.empty()) home_ = home_database(block_);
-  return !home_.empty() && change_.make(use_statement(database, ending_), use_statement(home_, ending_));
+  if (going_home_.empty()) going_home_ = home_statement(block_, ending_);
+  return !going_home_.empty() && change_.make(use_statement(database, ending_), going_home_);
 }
 
 RaisedIsolation::RaisedIsolation(TransactionBlock& block)

@@ -26,9 +26,9 @@ void end_format_only(TransactionBlock& block);
 std::wstring use_statement(std::wstring_view database, std::wstring_view ending = L" ",
                            NameFrom from = NameFrom::host);
 
-// Where a visit to other databases ends: in the profile's; without one, in the database that is current now.
-// Empty after a failure, which is in the block.
-std::wstring home_database(TransactionBlock& block);
+// The statement with which a visit to other databases ends: "use" of the profile's database; without one, of
+// the database that the server says is current now. Empty after a failure, which is in the block.
+std::wstring home_statement(TransactionBlock& block, std::wstring_view ending);
 
 // A statement that is undone by another. The second is left out when the server refused the first.
 class SessionChange {
@@ -51,7 +51,7 @@ class SessionChange {
   std::optional<std::wstring> undoing_sql_;
 };
 
-// A visit to other databases, which ends in the home_database.
+// A visit to other databases, which ends with the home_statement.
 class DatabaseSwitch {
  public:
   explicit DatabaseSwitch(TransactionBlock& block, std::wstring_view ending = L" ")
@@ -62,7 +62,7 @@ class DatabaseSwitch {
  private:
   TransactionBlock& block_;
   std::wstring_view ending_;
-  std::wstring home_;
+  std::wstring going_home_;
   SessionChange change_;
 };
 

@@ -51,7 +51,9 @@ void use_database(TransactionBlock& block, std::wstring_view chosen) {
 
   const std::wstring_view database =
       first_given(chosen, first_given(profile.database.view(), text_of(block.DatabaseName)));
-  if (!block.Connect->OpenServer && !database.empty()) Sys2_NonSelEx(block, use_statement(database));
+  const NameFrom from = chosen.empty() ? NameFrom::host : NameFrom::server;
+  if (!block.Connect->OpenServer && !database.empty())
+    Sys2_NonSelEx(block, use_statement(database, L" ", from));
 
   const std::wstring_view level =
       first_given(isolation_level(profile.isolation_level.view()), isolation_level(text_of(block.LockText)));

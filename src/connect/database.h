@@ -11,7 +11,8 @@ namespace tav {
 // Switches to the profile's database and, if that succeeded, to its isolation level.
 void Sys2_UseDatabase(TransactionBlock& block);
 
-// The same with a database that the user has chosen, which even a secure profile does not override.
+// The same with a database that the user has chosen from those that the server listed, which even a secure
+// profile does not override.
 void use_database(TransactionBlock& block, std::wstring_view chosen);
 
 // Sets the block's UserName: to the login id when the server does not tell. The block has a record.

@@ -59,6 +59,14 @@ TEST_F(AccountLists, ComeFromTheNamedDatabaseWithWholeNames) {
               ElementsAre(use_stock, user_query, use_shop, use_stock, group_query, use_shop, login_query));
 }
 
+// A name that the server gave is the name itself, however it looks.
+TEST_F(AccountLists, GoBackToTheDatabaseThatTheServerNamedWithoutAProfileDatabase) {
+  block.DatabaseName = nullptr;
+  server.on("select db_name()").returns({{"[odd]"}});
+  request(DBI_LIST_GROUPS, {.arg2 = L"old stock"});
+  EXPECT_THAT(server.statements(), ElementsAre("select db_name()", use_stock, group_query, "use \"[odd]\" "));
+}
+
 TEST_F(AccountLists, AreNullWhenEmpty) {
   for (const Request code : {DBI_LIST_USERS, DBI_LIST_GROUPS, DBI_LIST_LOGINS})
     EXPECT_THAT(request(code, {.arg2 = L"shop"}), Answered(0)) << code;

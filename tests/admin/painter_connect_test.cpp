@@ -208,6 +208,15 @@ TEST_F(PainterConnect, AsksForTheDatabaseThatTheProfileLacks) {
   EXPECT_STREQ(block.DatabaseName, L"Archive");
 }
 
+TEST_F(PainterConnect, QuotesAChosenDatabaseThatLooksDelimited) {
+  server.on("sp_databases").returns({{"[odd]"}});
+  transaction.clear(&TransactionBlock::DatabaseName);
+  expect_database_choice(L"[odd]");
+  EXPECT_THAT(run(), Succeeded());
+  EXPECT_THAT(steps(), ElementsAre("sp_databases", "use \"[odd]\"", "catalog", "procedures"));
+  EXPECT_STREQ(block.DatabaseName, L"[odd]");
+}
+
 TEST_F(PainterConnect, ProposesTheFirstDatabaseOfTheProfilesNameInAnyCase) {
   server.on("sp_databases").returns({{"shop"}, {"SHOP"}, {"Shop"}});
   transaction.set(&TransactionBlock::DatabaseName, L"SHOP");
