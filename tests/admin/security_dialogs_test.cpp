@@ -271,6 +271,45 @@ TEST_F(TableSecurity, NamesATableAndItsColumnsWhole) {
                                      "grant update on dbo." + table + " (" + column + ") to sales"));
 }
 
+TEST_F(TableSecurity, TakesNoColumnThatMayBeCutAndIsNoLongerThere) {
+  columns().returns({column_row(1, "id"), column_row(2, std::string(40, 'c').c_str())});
+  server.on("select colid, name from syscolumns where id = 11").returns({{1, "id"}});
+  run([&](DialogUser dialog) {
+    dialog.choose(IDC_GRANTEES, L"sales");
+    dialog.choose(IDC_TABLES, L"orders");
+    EXPECT_EQ(boxes(dialog), "????");
+    dialog.click(IDC_UPDATE_PRIVILEGE);
+    dialog.click(IDOK);
+  });
+  EXPECT_THAT(changes(), IsEmpty());
+  EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"A column of the table is no longer in the database.")));
+}
+
+// A temporary table's id is one of tempdb, and may be another object's in the current database.
+TEST_F(TableSecurity, ReadsTheWholeNamesOfATemporaryTableOnlyInTempdb) {
+  block.Connect->ShowTempTables = true;
+  const std::string column(40, 'c');
+  server.on_prefix("select o.name, o.id, o.type, o.uid, user_name(o.uid) from  tempdb")
+      .returns({{"#work___00000000012345", 20, "U", 2, "guest"},
+                {"#a_long_temporary_name_0000123", 21, "U", 2, "guest"}});
+  columns().returns({column_row(1, "id"), column_row(2, column.c_str())});
+  server.on("select colid, name from tempdb..syscolumns where id = 20").returns({{1, "id"}, {2, column}});
+  run([&](DialogUser dialog) {
+    dialog.choose(IDC_GRANTEES, L"sales");
+    dialog.choose(IDC_TABLES, L"guest.#work");
+    expect_dialog(*this, [&](DialogUser sub) {
+      EXPECT_THAT(sub.items(IDC_COLUMNS), ElementsAre(L"id", std::wstring(40, L'c')));
+      sub.click(IDCANCEL);
+    });
+    dialog.click(IDC_SELECT_COLUMNS);
+    dialog.choose(IDC_TABLES, L"guest.#a_long_tempo");
+    EXPECT_EQ(boxes(dialog), "????");
+  });
+  EXPECT_THAT(sent(), Not(Contains(HasSubstr("from syscolumns"))));
+  EXPECT_THAT(sent(), Not(Contains(HasSubstr("sysobjects where id"))));
+  EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"The name of the temporary table may be cut.")));
+}
+
 TEST_F(TableSecurity, FindsTheRowsOfAUserByItsWholeName) {
   block.Connect->UTF8 = true;
   std::string long_name;

@@ -12,6 +12,7 @@
 #include "host/list.h"
 #include "host/outcome.h"
 #include "host/text.h"
+#include "sql/quoting.h"
 
 namespace tav {
 namespace {
@@ -43,7 +44,17 @@ bool may_be_cut(const TransactionBlock& block, std::wstring_view name, NameRoom 
   return name.size() >= room.characters || bytes + longest_character > room.bytes;
 }
 
+// A temporary table lives in tempdb, where its id may be that of another object of the current database.
+bool is_temporary_table(const TavTableRecord& table) {
+  return table.IsTemporary || is_temporary(field_text(table.Name));
+}
+
 bool read_table_names(TransactionBlock& block, const TavTableRecord& table, WholeTable& whole) {
+  // Its owner and its name are of tempdb, and its name has lost the suffix that the server gave it.
+  if (is_temporary_table(table)) {
+    fail(block, L"The name of the temporary table may be cut.");
+    return false;
+  }
   AccountNameColumn owner{1}, name{2};
   bool found = false;
   if (!read_rows(block,
@@ -62,12 +73,18 @@ bool read_column_names(TransactionBlock& block, const TavTableRecord& table, Who
   std::map<int32_t, std::wstring> by_id;
   SmallIntColumn id{1};
   AccountNameColumn name{2};
-  if (!read_rows(block, L"select colid, name from syscolumns where id = " + std::to_wstring(table.ObjectId),
+  const std::wstring columns = is_temporary_table(table) ? L"tempdb..syscolumns" : L"syscolumns";
+  if (!read_rows(block,
+                 L"select colid, name from " + columns + L" where id = " + std::to_wstring(table.ObjectId),
                  FailedRows::fail, {id, name}, [&] { by_id[id.value()] = name.wide(); }))
     return false;
   for (size_t index = 0; const TavColumnRecord& column : Elements<TavColumnRecord>{table.Columns}) {
-    if (const auto found = by_id.find(column.ColId); found != by_id.end())
+    if (const auto found = by_id.find(column.ColId); found != by_id.end()) {
       whole.columns[index] = found->second;
+    } else if (may_be_cut(block, whole.columns[index], column_name_room)) {
+      fail(block, L"A column of the table is no longer in the database.");
+      return false;
+    }
     ++index;
   }
   return true;
@@ -102,8 +119,11 @@ std::optional<WholeTable> read_whole_names(TransactionBlock& block, const TavTab
   for (const TavColumnRecord& column : Elements<TavColumnRecord>{table.Columns})
     whole.columns.emplace_back(text_of(column.Name));
 
+  // A temporary table's record has its name without the suffix, which may have been cut off with the name.
+  const std::wstring_view stored_name =
+      is_temporary_table(table) && table.StoredName ? text_of(table.StoredName) : whole.name;
   clear_outcome(block);
-  if ((may_be_cut(block, whole.owner, table_name_room) || may_be_cut(block, whole.name, table_name_room)) &&
+  if ((may_be_cut(block, whole.owner, table_name_room) || may_be_cut(block, stored_name, table_name_room)) &&
       !read_table_names(block, table, whole))
     return std::nullopt;
   const bool any_column_may_be_cut = std::ranges::any_of(
