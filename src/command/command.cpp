@@ -102,6 +102,7 @@ std::optional<Walk> Command::obey(Take take) {
 }
 
 Walk Command::finish(CS_RETCODE code) {
+  ended_with_ = code;
   if (code != CS_END_RESULTS) {
     fail();
     cancel_all();

@@ -69,6 +69,9 @@ class Command {
   explicit operator bool() const { return *handle_ != nullptr; }
   CS_COMMAND* handle() const { return *handle_; }
   bool failed() const { return failed_; }
+  // What the results step answered last, once a walk has ended: CS_END_RESULTS, CS_FAIL for a failed call or
+  // a cancelled walk, or another code for a command that the client library lost.
+  CS_RETCODE ended_with() const { return ended_with_; }
 
   // Any entry point that takes the command first and answers CS_SUCCEED:
   //   command.call(client().ct_describe, 1, &format)
@@ -150,6 +153,7 @@ class Command {
   CS_INT type_ = 0;
   bool busy_ = false;  // it needs a cancel before it can be dropped
   bool failed_ = false;
+  CS_RETCODE ended_with_ = CS_END_RESULTS;
 };
 
 // Drops the pending command, forgets its statement and lets the server run statements again.

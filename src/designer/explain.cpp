@@ -16,7 +16,8 @@ bool is_information(const TavMessage& message) {
 }
 
 // The plan arrives as messages, which go into PlanText as they are collected. False when a step of the
-// client library failed; a refusal of the server is reported too, but the lines before it stand.
+// client library failed; a refusal of the server, or a command lost in a fail-over, is reported too, but the
+// lines before it stand.
 bool collect_plan(TransactionBlock& block, std::wstring_view sql) {
   Command command{block};
   if (!command.send_language(sql)) return false;
@@ -25,7 +26,7 @@ bool collect_plan(TransactionBlock& block, std::wstring_view sql) {
     refused = refused || type == CS_CMD_FAIL;
     return discard_unless_failed(type);
   });
-  if (end == Walk::aborted && !refused) return false;
+  if (end == Walk::aborted && !refused && command.ended_with() == CS_FAIL) return false;
 
   drop_message_if(block, is_information);
   Sys2_ReportError(block);

@@ -131,6 +131,17 @@ TEST_F(Explain, HandsOverThePlanUpToTheServersErrorAndReportsIt) {
   }
 }
 
+// The command is lost with the old server, so the request fails; the plan as collected stands.
+TEST_F(Explain, HandsOverThePlanOfACommandLostInAFailOverAndFails) {
+  statement().says({{6201, 10, "STEP 1"}}).fails_over().once();
+  const Outcome outcome = explain();
+  EXPECT_THAT(outcome, Failed(rc::failure, L""));
+  EXPECT_THAT(outcome.result.text(), StrEq(L"COMMAND: select * from t\r\n\r\nSTEP 1\r\n"));
+  EXPECT_THAT(client.options(), ElementsAre(Setting{CS_OPT_SHOWPLAN, 1}, Setting{CS_OPT_NOEXEC, 1},
+                                            Setting{CS_OPT_NOEXEC, 0}, Setting{CS_OPT_SHOWPLAN, 0}));
+  expect_ordinary_session();
+}
+
 // A switch that failed may have reached the server all the same.
 TEST_F(Explain, ReportsAFailedStepAndSwitchesBothOptionsOffOnEveryRoad) {
   statement().says({{6201, 10, "STEP 1"}});
