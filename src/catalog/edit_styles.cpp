@@ -88,8 +88,10 @@ void Sys2_SaveEditStyle(TransactionBlock& block) {
     script.rewind();
     script.hand_over(statement, Script::EndMark::omitted);
   };
+  // Each search for a stored row, and each new row, begins with an empty text.
   StoredRows stored{block.StoredEditStyles};
   for (TavCatalogAttr& row : rows) {
+    script.end_text_at_start();
     if (takes_next_stored_row(row)) stored.advance(row.Name);
     if (stored.current()) {
       row.Counter = stored.current()->Counter + 1;
@@ -98,8 +100,10 @@ void Sys2_SaveEditStyle(TransactionBlock& block) {
       hand_over(Sys2_InsertEditRow(block, row));
     }
   }
-  while (stored.current() && stored.advance(stored.current()->Name))
-    hand_over(Sys2_DeleteEditRow(block, *stored.current()));
+  while (stored.current()) {
+    script.end_text_at_start();
+    if (stored.advance(stored.current()->Name)) hand_over(Sys2_DeleteEditRow(block, *stored.current()));
+  }
 }
 
 void Sys2_DeleteEditStyle(TransactionBlock& block) {

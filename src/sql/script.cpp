@@ -70,6 +70,10 @@ void Script::rewind() {
   if (writer_) writer_->Pos = writer_->Start;
 }
 
+void Script::end_text_at_start() {
+  if (writer_ && writer_->Start < writer_->End) *writer_->Start = L'\0';
+}
+
 bool Script::hand_over(const Statement& statement, EndMark end_mark) {
   if (!writer_) return false;
   const KeepFirstFailure earlier{block_};

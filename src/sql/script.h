@@ -67,6 +67,8 @@ class Script {
   void restart();
   // An empty buffer, on the line where the host left it.
   void rewind();
+  // A terminator at Start, for a host that reads the buffer as one text.
+  void end_text_at_start();
 
   // Hands the statement over whole or, when it does not fit the writer, not at all. False for that, and for a
   // failure that the host reports; the block keeps the request's first failure.

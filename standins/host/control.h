@@ -43,6 +43,7 @@ struct SavedScript {
   int32_t arg1 = 0;
   uint16_t arg5 = 0;
   std::vector<ScriptStatement> statements;
+  std::wstring closing_text;  // from Start up to the first terminator, as the script was closed
 };
 
 // What TransactionBlock::LoginProfile points to.

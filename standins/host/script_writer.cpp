@@ -139,7 +139,7 @@ void WINAPI tav::ZnShrScriptBegin(TransactionBlock*, uint16_t lines, int32_t arg
                      pool,
                      host().scripts.size()});
   writers.back().new_line(start, first_line_width);
-  host().scripts.push_back({lines, arg1, arg5, {}});
+  host().scripts.push_back({lines, arg1, arg5, {}, {}});
   *writer = &writers.back().head;
 }
 
@@ -166,6 +166,7 @@ void WINAPI tav::ZnShrScriptEnd(TransactionBlock*, ZnScriptWriter* head) {
   std::lock_guard lock(writers_lock);
   OpenWriter* writer = usable(head, __func__);
   if (!writer) return;
+  host().scripts.at(writer->script).closing_text = {head->Start, std::find(head->Start, head->End, L'\0')};
   destroy_pool(writer->pool);
   writers.remove_if([&](const OpenWriter& other) { return &other == writer; });
 }

@@ -272,7 +272,7 @@ TEST_P(AttributeScripts, OpenWithTheirSizeAndTheHostsArguments) {
       {DBI_WRITE_TABLE_ATTRS, 90}, {DBI_DELETE_TABLE_ATTRS, 30}, {DBI_PURGE_TABLE_ATTRS, 30}};
   for (const auto& [code, lines] : cases) {
     send(code);
-    EXPECT_THAT(host().scripts, ElementsAre(testing::FieldsAre(lines, 7, 2, _))) << code;
+    EXPECT_THAT(host().scripts, ElementsAre(testing::FieldsAre(lines, 7, 2, _, _))) << code;
   }
 }
 

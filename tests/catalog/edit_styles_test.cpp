@@ -104,9 +104,18 @@ TEST_P(EditStyles, OpenTheirWriterAsTheHostAsksAndGoOnOnItsLine) {
   block.Arg1 = 0x7001;
   block.Arg5 = 0x30002;
   ASSERT_THAT(save(), Succeeded());
-  EXPECT_THAT(host().scripts, ElementsAre(testing::FieldsAre(30, 0x7001, 2, SizeIs(2))));
+  EXPECT_THAT(host().scripts, ElementsAre(testing::FieldsAre(30, 0x7001, 2, SizeIs(2), _)));
   EXPECT_THAT(beginnings(),
               ElementsAre(GetParam() == ScriptWriterKind::remembers ? L"opened on" : L"opened restarted"));
+}
+
+// A host that reads its buffer as one text finds it ended at Start by the last search for a stored row.
+TEST_P(EditStyles, EndTheTextAtStartBeforeEachSearch) {
+  store_lines(3);
+  make_lines({0});
+  ASSERT_THAT(save(), Succeeded());
+  EXPECT_THAT(scripted_statements(), ElementsAre(Updates(1), Deletes(2), Deletes(3)));
+  EXPECT_THAT(host().scripts, ElementsAre(Field(&SavedScript::closing_text, IsEmpty())));
 }
 
 TEST_P(EditStyles, FailAndTouchNothingWhenTheHostGivesNoWriter) {

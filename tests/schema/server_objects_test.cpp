@@ -145,7 +145,7 @@ TEST_P(WebServices, AreScriptedInABufferRestartedForEachStatement) {
     host().scripts.clear();
     EXPECT_THAT(request(code, {.arg2 = L"s", .arg5 = 0x30002}), Answered(0));
     EXPECT_THAT(beginnings(), ElementsAre(expected));
-    EXPECT_THAT(host().scripts, ElementsAre(testing::FieldsAre(20, 0x7001, 2, _)));
+    EXPECT_THAT(host().scripts, ElementsAre(testing::FieldsAre(20, 0x7001, 2, _, _)));
   }
 
   host().scripts.clear();
