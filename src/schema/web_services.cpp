@@ -25,8 +25,9 @@ void Sys2_WebServiceScript(TransactionBlock& block, Action action) {
   statements.emplace_back() << L"DBI " << int32_t{DBI_CANCEL};
   if (suspends_quoting) statements.emplace_back() << L"set quoted_identifier on ";
 
-  // All or none, since the last statements put the session back.
-  hand_over(block, expected_lines, statements, Between::restarted);
+  // The last statement puts the session back, and must not be the one left out.
+  hand_over(block, expected_lines, statements, Between::restarted,
+            suspends_quoting ? Room::together : Room::each);
 }
 
 }  // namespace

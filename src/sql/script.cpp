@@ -104,10 +104,12 @@ void hand_over(TransactionBlock& block, int32_t expected_lines, const Statement&
 }
 
 void hand_over(TransactionBlock& block, int32_t expected_lines, std::span<const Statement> statements,
-               Between between) {
+               Between between, Room room) {
   if (!succeeded(block)) return;
   Script script{block, expected_lines};
-  if (!script.require_room(statements)) return;
+  const auto fits = [&](const Statement& statement) { return script.require_room(statement); };
+  if (room == Room::together ? !script.require_room(statements) : !std::ranges::all_of(statements, fits))
+    return;
   for (const Statement& statement : statements) {
     if (between == Between::restarted && &statement != &statements.front()) script.restart();
     script.hand_over(statement);

@@ -55,8 +55,7 @@ class Script {
 
   bool is_open() const { return writer_ != nullptr; }
 
-  // For statements that must go together: whether they would fit one after the other, even if wrapped at
-  // every break point. A host may keep each statement that it is handed in the buffer, so the sum counts.
+  // Whether they would fit one after the other, even if wrapped at every break point.
   bool has_room_for(std::span<const Statement> statements) const;
   bool has_room_for(const Statement& statement) const { return has_room_for({&statement, 1}); }
   // The same, but the request fails if they would not.
@@ -85,10 +84,17 @@ class Script {
 // buffer.
 enum class Between : bool { continued, restarted };
 
-// In one script, unless the request has failed already: all of them, or none when they do not fit together. A
-// statement that the host fails to run does not hold back the rest; the block keeps the first such failure.
+// What must fit the writer before a script's first statement is handed over: each statement alone or, where a
+// later one puts back what an earlier one changed, all of them one after the other, as in a host that keeps
+// every statement in its buffer.
+enum class Room : bool { each, together };
+
+// In one script, unless the request has failed already: all of them, or none when the room is lacking. Each
+// is measured again at its turn, since the host may keep those before it in the buffer, and one that no
+// longer fits is left out. A statement that the host fails to run, or that is left out, does not hold back
+// the rest; the block keeps the first such failure.
 void hand_over(TransactionBlock& block, int32_t expected_lines, const Statement& statement);
 void hand_over(TransactionBlock& block, int32_t expected_lines, std::span<const Statement> statements,
-               Between between);
+               Between between, Room room = Room::each);
 
 }  // namespace tav

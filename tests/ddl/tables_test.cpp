@@ -209,6 +209,18 @@ TEST_P(TableScripts, HoldBackEveryStatementWhenALaterOneDoesNotFit) {
   expect_refused(DBI_GEN_CHANGE_DEFAULTS, tables);
 }
 
+// Each of the two statements fits the buffer alone, and not after the other: a host that restarts at each
+// hand-over takes both, and one that keeps them runs out of room for the second.
+TEST_P(TableScripts, LeaveOutOnlyAStatementForWhichTheHostHasNoRoomLeft) {
+  const bool keeps = GetParam() == ScriptWriterKind::remembers;
+  for (const auto& [code, capacity] :
+       {std::pair{DBI_GEN_RENAME_COLUMNS, size_t{40}}, std::pair{DBI_GEN_CHANGE_DEFAULTS, size_t{60}}}) {
+    host().script_capacity = capacity;
+    scripts(code, tables, 0, keeps ? Failed(rc::failure, HasSubstr(L"too long")) : Answered(0));
+    EXPECT_THAT(scripted_statements(), SizeIs(keeps ? 1 : 2)) << "request " << code;
+  }
+}
+
 TEST_P(TableScripts, GoOnAfterAStatementThatTheHostFailedToRunAndKeepThatFailure) {
   refuse_statements_from(1, 1);
   scripts(DBI_GEN_RENAME_COLUMNS, tables, 0, FailedAtStatement(1));

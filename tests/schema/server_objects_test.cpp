@@ -134,6 +134,13 @@ TEST_P(WebServices, AreAddedAndRemovedByScripts) {
   host().script_capacity = 90;
   EXPECT_THAT(request(DBI_ADD_WEB_SERVICE), Failed(999, HasSubstr(L"too long")));
   EXPECT_THAT(scripted_statements(), IsEmpty());
+
+  // Without a change to the session, only a host that keeps the first statement has no room for the second.
+  const bool keeps = GetParam() == ScriptWriterKind::remembers;
+  host().scripts.clear();
+  host().script_capacity = 40;
+  EXPECT_THAT(request(DBI_REMOVE_WEB_SERVICE), keeps ? Failed(999, HasSubstr(L"too long")) : Answered(0));
+  EXPECT_THAT(scripted_statements(), SizeIs(keeps ? 1 : 2));
 }
 
 TEST_P(WebServices, AreScriptedInABufferRestartedForEachStatement) {
