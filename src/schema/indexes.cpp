@@ -64,7 +64,7 @@ Indexes Sys2_GetIndexListProc(TransactionBlock& block, const TavTableRecord& tab
   SmallIntColumn unique{19}, clustered{20}, status{21};
   IntColumn status2{22};
   Query::procedure(block, name_of(ProductProc::indexes))
-      .text_argument(owner_and_name(text_of(table.Owner), field_text(table.Name)), argument_length)
+      .text_argument(format_text(L"%s.%s", {text_of(table.Owner), field_text(table.Name)}), argument_length)
       .messages(Messages::unless_cut)
       .for_each_row(key.with({name, unique, clustered, status, status2}), [&] {
         Index index{name.wide(max_name_length), unique.value() != 0, clustered.value() != 0};

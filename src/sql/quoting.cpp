@@ -74,8 +74,10 @@ std::wstring owner_and_name(std::wstring_view owner, std::wstring_view name) {
 }
 
 std::wstring object_literal(std::wstring_view owner, std::wstring_view name, Delimit delimit) {
-  if (delimit == Delimit::always) return literal(qualified(names_owner(owner) ? owner : L"", name, delimit));
-  return literal(owner_and_name(owner, name));
+  if (delimit == Delimit::always) return literal(qualified(owner, name, delimit));
+  std::wstring text{owner};
+  if (!owner.empty()) text += L'.';
+  return literal(text += name);
 }
 
 std::wstring Sys2_BinaryToHexLiteral(std::span<const std::byte> bytes) {

@@ -43,19 +43,19 @@ std::wstring identifier(std::wstring_view name, Delimit delimit = Delimit::when_
 std::wstring qualified(std::wstring_view owner, std::wstring_view name,
                        Delimit delimit = Delimit::when_needed, NameFrom from = NameFrom::host);
 
-// Whether the text names an owner. The host gives none as NULL, as an empty text or as one that begins with a
-// blank.
+// Whether the owner argument of a lookup (the block's OwnerName) names an owner. The host gives none as NULL,
+// as an empty text or as one that begins with a blank.
 inline bool names_owner(std::wstring_view owner) { return !owner.empty() && !owner.starts_with(L' '); }
 
-// owner.name as it stands, or the name alone when no owner is named: the text by which a procedure is told
-// an object.
+// owner.name as it stands, or the name alone when the owner argument names none: the text by which a
+// procedure is told an object.
 std::wstring owner_and_name(std::wstring_view owner, std::wstring_view name);
 
 // For a name that comes with its qualifiers, like db..table: each part as one identifier.
 std::wstring dotted_identifier(std::wstring_view name);
 
 // The literal by which object_id() or a system procedure is told an object: 'owner.name', or
-// '"owner"."name"' when names are always delimited. An owner that names none is left out.
+// '"owner"."name"' when names are always delimited. An empty owner is left out.
 std::wstring object_literal(std::wstring_view owner, std::wstring_view name,
                             Delimit delimit = Delimit::when_needed);
 

@@ -60,6 +60,7 @@ TEST_P(EveryScript, KeepsAnIrregularNameOneName) {
   delimit_identifiers();
   EXPECT_EQ(all_scripts(name), expected);
   EXPECT_THAT(all_scripts("a.b"), HasSubstr(LR"(sp_rename '"a.b"."a.b"' , "a.b")"));
+  EXPECT_THAT(all_scripts(" a"), HasSubstr(LR"(sp_rename ' a. a' , " a")"));
 }
 
 TEST_P(EveryScript, IsHandedOverWholeOrNotAtAllInABufferOfAnySize) {

@@ -27,14 +27,16 @@ TEST_F(ObjectIds, AreLookedUpByName) {
   EXPECT_THAT(request(DBI_GET_OBJECT_ID), Answered(0));
 }
 
-// The host gives no owner as NULL, as an empty text or as one that begins with a blank, to every request
-// alike.
+// The host gives no owner argument as NULL, as an empty text or as one that begins with a blank, to every
+// lookup alike. A table record's owner is the table's, as it stands.
 TEST_F(ObjectIds, AreQualifiedOnlyByAnOwnerThatTheHostGives) {
   install(ProductProc::referencing_tables);
   install(ProductProc::indexes);
   block.UserName = transaction.copy(L"bob");
   TavTableRecord* table = make_table(L"orders");
-  for (const wchar_t* owner : {static_cast<const wchar_t*>(nullptr), L"", L" anna", L"anna"}) {
+  const std::pair<const wchar_t*, std::string> owners[] = {
+      {nullptr, ".orders"}, {L"", ".orders"}, {L" anna", " anna.orders"}, {L"anna", "anna.orders"}};
+  for (const auto& [owner, table_argument] : owners) {
     const bool given = owner && owner[0] == L'a';
     SCOPED_TRACE(given ? "given" : "none");
     block.OwnerName = table->Owner = owner ? transaction.copy(owner) : nullptr;
@@ -48,7 +50,7 @@ TEST_F(ObjectIds, AreQualifiedOnlyByAnOwnerThatTheHostGives) {
     const auto commands = server.commands();
     ASSERT_THAT(commands, SizeIs(5));
     EXPECT_EQ(commands[3].parameter_values(), Row{qualified});
-    EXPECT_EQ(commands[4].parameter_values(), Row{qualified});
+    EXPECT_EQ(commands[4].parameter_values(), Row{table_argument});
     const std::string owned = given ? qualified : "bob.orders";
     EXPECT_THAT(sent(), ElementsAre("select object_id('" + qualified + "')", StartsWith("SELECT INDEX_COL"),
                                     "sp_zn250index '" + owned + "'", "sp_zn250fktable", "sp_zn250index"));
