@@ -65,10 +65,11 @@ bool script_steps(TransactionBlock& block, const std::vector<Step>& steps) {
   }
   if (!succeeded(block)) return false;
 
-  for (size_t i = 0; i < steps.size(); ++i) {
-    if (steps[i].action == Action::add) write_referenced_columns(block, drafts[i].statement, *steps[i].key);
-  }
-  return hand_over_in_turn(block, drafts);
+  return hand_over_in_turn(block, drafts, [&] {
+    for (size_t i = 0; i < steps.size(); ++i) {
+      if (steps[i].action == Action::add) write_referenced_columns(block, drafts[i].statement, *steps[i].key);
+    }
+  });
 }
 
 void pair_by_name(const Keys& edited, const Keys& earlier) {

@@ -7,7 +7,8 @@
 
 namespace tav {
 
-bool hand_over_in_turn(TransactionBlock& block, std::span<const Draft> drafts) {
+bool hand_over_in_turn(TransactionBlock& block, std::span<Draft> drafts,
+                       const std::function<void()>& complete) {
   if (drafts.empty()) return true;
 
   // A script's room is known only while it is open, and the host may size it by the lines that it is told to
@@ -15,6 +16,8 @@ bool hand_over_in_turn(TransactionBlock& block, std::span<const Draft> drafts) {
   // each opened beforehand, to be closed again empty.
   const int32_t first_lines = drafts.front().expected_lines;
   std::optional<Script> script{std::in_place, block, first_lines};
+  if (!script->is_open()) return false;
+  if (complete) complete();
   const auto fits_first = [&](const Draft& draft) {
     return draft.expected_lines >= first_lines && script->has_room_for(draft.statement);
   };

@@ -3,6 +3,7 @@
 // first such failure.
 #pragma once
 
+#include <functional>
 #include <span>
 
 #include "sql/script.h"
@@ -18,7 +19,9 @@ struct Draft {
   Statement statement{};
 };
 
-// Tells whether they were handed over.
-bool hand_over_in_turn(TransactionBlock& block, std::span<const Draft> drafts);
+// Tells whether they were handed over. `complete`, when given, finishes the drafts once the host has given
+// the first writer, so that a request whose host gives none asks the server nothing.
+bool hand_over_in_turn(TransactionBlock& block, std::span<Draft> drafts,
+                       const std::function<void()>& complete = {});
 
 }  // namespace tav

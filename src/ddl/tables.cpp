@@ -12,18 +12,18 @@ namespace tav {
 namespace {
 
 // The other identity types have the word in their names.
-const wchar_t* null_or_identity(const TavColumnRecord& column) {
-  if (column.TypeId == TypeId::NumericIdentity) return L" identity";
+const wchar_t* null_or_identity(const TavColumnRecord& column, TypeId type) {
+  if (type == TypeId::NumericIdentity) return L" identity";
   return column.NullFlag == Nulls::forbidden ? L" not null" : L" null";
 }
 
-std::wstring column_clause(TransactionBlock& block, const TavColumnRecord& column,
+std::wstring column_clause(TransactionBlock& block, const TavColumnRecord& column, TypeId type,
                            std::wstring_view unknown_type) {
-  const std::wstring type = type_text(block, column.TypeId, column.Length, column.Scale);
+  const std::wstring type_name = type_text(block, type, column.Length, column.Scale);
   std::wstring clause = column_name(block, column) + L' ';
-  clause += type.empty() ? unknown_type : type;
+  clause += type_name.empty() ? unknown_type : type_name;
   if (column.Default) clause.append(L" default ").append(column.Default);
-  return clause + null_or_identity(column);
+  return clause + null_or_identity(column, type);
 }
 
 }  // namespace
@@ -33,15 +33,23 @@ void Sys2_GenCreateTable(TransactionBlock& block) {
   if (!table || !require(block, table->Columns, L"the table's columns")) return;
 
   const Elements<TavColumnRecord> columns{table->Columns};
-  if (!block.ConnectionHandle && !block.SkipHostTypeMapping) {
-    for (TavColumnRecord& column : columns) column.TypeId = type_info(block, column.HostType).TypeId;
-  }
-
+  const bool maps_host_types = !block.ConnectionHandle && !block.SkipHostTypeMapping;
+  const auto type_of = [&](const TavColumnRecord& column) {
+    return maps_host_types ? type_info(block, column.HostType).TypeId : column.TypeId;
+  };
   Statement create;
   create << L"create table " << table_name(block, *table) << L" " << break_point << L"(";
   write_list(create, columns, L", ",
-             [&](const auto& column) { return column_clause(block, column, L"?????"); });
-  hand_over(block, columns.count() + statement_lines, create << L")");
+             [&](const auto& column) { return column_clause(block, column, type_of(column), L"?????"); });
+  if (!succeeded(block)) return;
+
+  // The records take the types that the script names, unless the host gives no writer to take the script.
+  Script script{block, columns.count() + statement_lines};
+  if (!script.is_open()) return;
+  if (maps_host_types) {
+    for (TavColumnRecord& column : columns) column.TypeId = type_of(column);
+  }
+  script.hand_over(create << L")");
 }
 
 void Sys2_GenAddColumns(TransactionBlock& block) {
@@ -51,7 +59,8 @@ void Sys2_GenAddColumns(TransactionBlock& block) {
   const Elements<TavColumnRecord> columns{table->Columns};
   Statement alter;
   alter << L"alter table " << table_name(block, *table) << L"  add " << break_point;
-  write_list(alter, columns, L",", [&](const auto& column) { return column_clause(block, column, L""); });
+  write_list(alter, columns, L",",
+             [&](const auto& column) { return column_clause(block, column, column.TypeId, L""); });
   hand_over(block, columns.count() + statement_lines, alter);
 }
 

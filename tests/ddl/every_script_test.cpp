@@ -100,6 +100,7 @@ TEST_P(EveryScript, FailsAndWritesNothingWhenTheHostGivesNoWriter) {
     scripts(code, arg2, arg5, Failed(rc::failure, HasSubstr(L"script writer")));
     EXPECT_THAT(host().scripts, IsEmpty());
   }
+  EXPECT_THAT(server.statements(), IsEmpty());  // not even for a referenced key
 }
 
 FOR_EACH_SCRIPT_WRITER(EveryScript);

@@ -100,6 +100,12 @@ TEST_P(TableScripts, TakeTypesFromHostTypesOnlyToCreateATableWithoutAConnection)
 
   id->HostType = static_cast<ZnHostType>(0x50000 | static_cast<int32_t>(ZnHostType::Money));
   EXPECT_THAT(scripts(DBI_GEN_CREATE_TABLE, tables), ElementsAre(HasSubstr(L"(id money not null, ")));
+
+  // A host that gives no writer finds its records as they were.
+  host().gives_script_writer = false;
+  id->HostType = ZnHostType::Bit;
+  scripts(DBI_GEN_CREATE_TABLE, tables, 0, Failed(rc::failure, HasSubstr(L"script writer")));
+  EXPECT_EQ(TypeId{id->TypeId}, TypeId::Money);
 }
 
 TEST_P(TableScripts, NameEveryTypeWithItsLengthOrPrecisionAndScale) {
