@@ -12,9 +12,12 @@ namespace {
 // The host may have left a result in the block when it ran the statement before; a check clears it.
 bool Sys2_QueryReturnsRows(TransactionBlock& block, std::wstring select) {
   const KeepFirstFailure earlier{block};
-  if (block.ConnectionHandle) block.Result = 0;
   IntColumn id{1};
-  return Query::language(block, std::move(select)).status(Status::discard).read_last_row({id}).rows > 0;
+  return Query::language(block, std::move(select))
+             .on_command([&] { block.Result = 0; })
+             .status(Status::discard)
+             .read_last_row({id})
+             .rows > 0;
 }
 
 }  // namespace

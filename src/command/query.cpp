@@ -39,6 +39,7 @@ QueryOutcome Query::for_each_row(const Columns& columns, const std::function<voi
   if (!is_connected(block_)) return {};
 
   Command command{block_};
+  if (command && on_command_) on_command_();
   outcome_.sent = send(command);
   if (outcome_.sent) {
     command.walk([&](CS_INT type) {

@@ -75,6 +75,11 @@ class Query {
   Query& other_results(OtherResults choice) { return choose(other_results_, choice); }
   Query& messages(Messages choice) { return choose(messages_, choice); }
   Query& trailing_blanks(TavStringConverter::TrailingBlanks choice) { return choose(blanks_, choice); }
+  // Runs once the command exists, before it is sent.
+  Query& on_command(std::function<void()> step) {
+    on_command_ = std::move(step);
+    return *this;
+  }
 
   // Runs the query, and calls `on_row` with the columns filled. The connection is busy meanwhile.
   QueryOutcome for_each_row(const Columns& columns, const std::function<void()>& on_row);
@@ -115,6 +120,7 @@ class Query {
   OtherResults other_results_{};
   Messages messages_{};
   TavStringConverter::TrailingBlanks blanks_{};
+  std::function<void()> on_command_;
   QueryOutcome outcome_;
   bool met_failed_row_ = false;
 };

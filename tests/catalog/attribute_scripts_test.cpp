@@ -180,6 +180,11 @@ TEST_P(AttributeScripts, ClearTheResultWithEachCheckOnTheConnection) {
   EXPECT_THAT(send(DBI_WRITE_TABLE_ATTRS), Answered(77)) << "no check without a connection";
   connect();
   EXPECT_THAT(send(DBI_WRITE_TABLE_ATTRS), Answered(0));
+
+  client.fail({.call = "ct_cmd_alloc", .nth = 2});
+  const Outcome outcome = send(DBI_WRITE_TABLE_ATTRS);
+  EXPECT_THAT(outcome, Failed(client_message::injected, HasSubstr(L"injected failure")));
+  EXPECT_EQ(outcome.result, 77) << "a check that gets no command";
 }
 
 TEST_P(AttributeScripts, EndASaveAtTheStatementThatTheHostRefuses) {
