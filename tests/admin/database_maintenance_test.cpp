@@ -208,6 +208,13 @@ TEST_F(MaintainUsers, OffersNoChangeAfterAFailedSwitchOrLoad) {
     EXPECT_THAT(dialog.enabled_of(buttons), IsEmpty());
 
     EXPECT_THAT(dialog.selected(IDC_DATABASES), ElementsAre(L"locked"));
+    // A user of the list is still one of the database where the dialog still is.
+    dialog.choose(IDC_USERS, L"bob");
+    expect_dialog(*this, [](DialogUser change) {
+      EXPECT_EQ(change.text(IDC_DATABASE_NAME), L"shop");
+      change.click(IDCANCEL);
+    });
+    dialog.click(IDC_CHANGE_GROUP);
 
     server.on(list_users).fails(229, "denied");
     dialog.choose(IDC_DATABASES, L"old stock");
