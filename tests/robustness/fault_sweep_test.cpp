@@ -92,10 +92,7 @@ class FaultSweep : public Loaded, public testing::WithParamInterface<Road> {
       EXPECT_THAT(road.dispensable, Contains(AnyOf(call, any_call))) << "the failure was not reported";
       return expect_arrival(trip, failure);
     }
-    // The host knows a return status that could not be fetched by a code of its own.
-    if (call != "ct_fetch" || failure->code != rc::not_found) {
-      EXPECT_THAT(*failure, Failed());
-    }
+    EXPECT_THAT(*failure, Failed());
     Deliveries due = road.deliveries;
     due.resize(std::min(due.size(), trip.deliveries.size()));
     EXPECT_EQ(trip.deliveries, due) << "before the failure";
