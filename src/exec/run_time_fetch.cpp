@@ -68,7 +68,9 @@ bool bind_columns(TransactionBlock& block, Command& command) {
 // The host binds what it changes. A fetch binds only what a new result has let go of, which the host takes to
 // be still bound.
 bool is_bound_for_fetch(TransactionBlock& block, Command& command) {
-  return block.Connect->Row.is_bound || bind_columns(block, command);
+  const BoundRow& row = block.Connect->Row;
+  const bool is_bound = row.is_bound && row.select_list.size() == select_list(block).columns.size();
+  return is_bound || bind_columns(block, command);
 }
 
 bool Sys2_ConvertFetchedRow(TransactionBlock& block) {

@@ -1,4 +1,5 @@
 // The way through a statement's rows and result sets.
+#include "host/pool.h"
 #include "tests/exec/column_list.h"
 #include "tests/exec/select_list.h"
 
@@ -61,6 +62,22 @@ TEST_F(Fetching, TheHostMayChangeTypeAndBufferBetweenRows) {
   EXPECT_THAT(request(DBI_BIND_SELECT_BUFFER), Succeeded());
   EXPECT_EQ(column.BoundHostType, ZnHostType::Double);
   EXPECT_THAT(list.rows(), ElementsAre(L"2"));
+}
+
+// The fetch binds nothing that the host has bound already, so it does not see a record added after the bind.
+TEST_F(Fetching, ARecordThatTheHostAddsAfterTheBindIsRefused) {
+  server.on("select").returns({{1}, {2}});
+  run();
+  ColumnList list{transaction};
+  auto* added = static_cast<TavColumnRecord*>(pool_alloc(block.Pool, sizeof(TavColumnRecord)));
+  *added = {};
+  added->HostType = ZnHostType::Int;
+  added->Length = sizeof(int32_t);
+  added->HostData = pool_alloc(block.Pool, sizeof(int32_t));
+  added->HostIndicator = static_cast<int32_t*>(pool_alloc(block.Pool, sizeof(int32_t)));
+  ZnShrListAppend(block.ColumnList, added);
+  EXPECT_THAT(list.fetch(), Failed(rc::failure, HasSubstr(L"a bind of each column")));
+  request(DBI_CANCEL);
 }
 
 TEST_F(Fetching, AFailureAfterTheRowsIsNoEndOfData) {
