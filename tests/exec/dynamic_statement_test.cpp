@@ -184,6 +184,25 @@ TEST_F(Prepared, ASelectOutlivesItsRows) {
   EXPECT_THAT(request(DBI_COMMIT), Succeeded());
 }
 
+// Each execution is bound afresh, in the form that the host gives its column then.
+TEST_F(Prepared, ASelectExecutedAgainTakesTheFormThatTheHostGivesIt) {
+  server.on_prefix("select").computes(
+      [](const auto& command, ScriptedAnswer& answer) { answer.returns({command.parameter_values()}); });
+  request(DBI_PREPARE, {.sql = L"select @Parm1"});
+  const std::tuple<ZnHostType, int32_t, int32_t> executions[] = {
+      {Int, 4, 1}, {Int, 4, 2}, {Double, 8, 3}, {VarChar, 22, 4}, {Int, 4, 5}};
+  for (const auto& [type, length, number] : executions) {
+    ASSERT_THAT(execute({Variable::integer(number)}), Succeeded());
+    SelectList list{transaction, [&](auto& columns) {
+                      columns[0].HostType = type;
+                      columns[0].Length = length;
+                    }};
+    EXPECT_THAT(list.rows(), ElementsAre(std::to_wstring(number)));
+  }
+  request(DBI_CLOSE_PREPARED);
+  EXPECT_EQ(client.live().commands, 0u);
+}
+
 TEST_F(Prepared, DeliversTheNewTimestamp) {
   server.on_prefix("update").outputs({column::timestamp("ts")}, {Bytes{0, 0, 0, 0, 0, 0, 0x1a, 0x2b}});
   request(DBI_PREPARE, {.sql = L"update t set a = @Parm1 where tsequal(timestamp, 0x01)"});
