@@ -80,6 +80,16 @@ TEST_F(Fetching, ARecordThatTheHostAddsAfterTheBindIsRefused) {
   request(DBI_CANCEL);
 }
 
+// At run time the fetch binds the columns of a list that has grown since the bind.
+TEST_F(Fetching, AColumnThatTheHostAddsAfterTheBindIsBoundAtRunTime) {
+  server.on("select").returns({column::integer("a"), column::integer("b")}, {{1, 2}, {3, 4}});
+  run();
+  SelectList list{transaction, [&](auto&) { block.SelectColumnCount = 1; }};
+  ASSERT_THAT(list.fetch(), Succeeded());
+  block.SelectColumnCount = 2;
+  EXPECT_THAT(list.rows(), ElementsAre(L"3|4"));
+}
+
 TEST_F(Fetching, AFailureAfterTheRowsIsNoEndOfData) {
   server.on("select").returns({{1}}).fails(1205, "deadlock").once();
   server.on("select").returns({{1}}).says({{3607, 10, "divide by zero"}}).returns({{2}}).once();
