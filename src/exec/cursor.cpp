@@ -115,8 +115,11 @@ void change_current_row(TransactionBlock& block, CS_INT kind, std::wstring_view 
 void end_scrolling(Command& command) {
   CS_INT rows;
   const CS_RETCODE code = client().ct_scroll_fetch(command.handle(), CS_UNUSED, CS_UNUSED, CS_FALSE, &rows);
-  // The rows that are left after a failure must go before the results that follow them.
-  if (code != CS_SCROLL_CURSOR_ENDS && !(command.fail() || command.cancel_current())) return;
+  if (code != CS_SCROLL_CURSOR_ENDS) {
+    // The rows that are left after a failure must go before the results that follow them.
+    command.fail();
+    if (!command.cancel_current()) return;
+  }
   command.walk(take_closing_result);
 }
 
