@@ -136,6 +136,16 @@ TEST_F(Immediate, RowsThenStatusAndOutputsArriveByBothPaths) {
             "DECLARE @rc int, @P002 int SELECT @P002 = 5 exec @rc = p @a = @P002 output ");
 }
 
+// Another result set of the call is taken by sending it again, and the call still wants its return status.
+TEST_F(Immediate, ALaterResultSetOfACallIsFollowedByItsStatus) {
+  server.on_containing("exec @rc = p").returns({{1}}).returns({{2}}).status(-4);
+  ASSERT_THAT(run(L"exec @rc = p"), Succeeded());
+  EXPECT_THAT(request(DBI_SELECT_RESULT_SET, {.sql = L"exec @rc = p", .arg1 = 2}), Succeeded());
+  EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"2"));
+  EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"-4"));
+  EXPECT_EQ(live_commands(), 0u);
+}
+
 TEST_F(Immediate, AStatusAloneIsOneRow) {
   server.on_prefix("DECLARE").status(INT32_MIN);
   ASSERT_THAT(run(L"exec @rc = p"), Succeeded());
