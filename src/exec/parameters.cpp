@@ -56,14 +56,20 @@ std::array<MomentField, moment_fields> fields_of(const ZnDateTime& value) {
 // Writes the text over the value, unless it is too long for any real date or time.
 bool write_moment_text(ZnParam& param, const MomentForm& form) {
   const std::array fields = fields_of(*static_cast<const ZnDateTime*>(param.Value));
-  char digits[sizeof "-2147483648"];
-  char text[moment_fields * sizeof digits];
+  constexpr size_t field_room = sizeof "-2147483648";
+  char text[moment_fields * field_room];
   char* end = text;
+  // Each number is written where it goes, and moved on only for the zeros that it lacks, which is rare.
   for (const MomentField& field : std::span{fields}.subspan(form.first_field, form.field_count)) {
-    const std::string_view number{digits, std::to_chars(digits, std::end(digits), field.number).ptr};
     if (end != text) *end++ = field.separator;
-    for (size_t width = number.size(); width < field.min_digits; ++width) *end++ = '0';
-    end = std::ranges::copy(number, end).out;
+    char* const number = end;
+    end = std::to_chars(number, std::end(text), field.number).ptr;
+    if (const auto width = static_cast<size_t>(end - number); width < field.min_digits) {
+      const size_t zeros = field.min_digits - width;
+      std::copy_backward(number, end, end + zeros);
+      std::fill_n(number, zeros, '0');
+      end += zeros;
+    }
   }
   const auto length = static_cast<size_t>(end - text);
   if (length >= form.room) return false;
