@@ -157,9 +157,11 @@ bool Sys2_MoveRowToHost(TransactionBlock& block) {
   }
   if (!is_at_rows(info)) return is_whole;
 
+  // The fetch binds nothing that the host has bound already, so a record that the host added after its bind
+  // has nothing to take.
   for_each_column(block, [&](size_t index, const TavColumnRecord& record) {
     HostVariable variable = variable_of(record);
-    is_whole &= deliver_column(block, index, variable);
+    is_whole &= has_bound_column(block, index) && deliver_column(block, index, variable);
     return true;
   });
   return is_whole;

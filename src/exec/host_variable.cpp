@@ -377,14 +377,15 @@ bool bind_variable(TransactionBlock& block, Command& command, size_t index, cons
   return true;
 }
 
-bool deliver_column(TransactionBlock& block, size_t index, HostVariable& variable) {
-  // A variable that the host added after its bind has nothing to take.
+bool has_bound_column(TransactionBlock& block, size_t index) {
   const auto& columns = block.Connect->Row.columns;
-  if (index >= columns.size() || !columns[index] || !columns[index]->is_bound) {
-    fail_for_lack_of(block, L"a bind of each column");
-    return false;
-  }
-  BoundColumn& column = *columns[index];
+  if (index < columns.size() && columns[index] && columns[index]->is_bound) return true;
+  fail_for_lack_of(block, L"a bind of each column");
+  return false;
+}
+
+bool deliver_column(TransactionBlock& block, size_t index, HostVariable& variable) {
+  BoundColumn& column = *block.Connect->Row.columns[index];
   const bool is_null = column.indicator == CS_NULLDATA;
   *variable.indicator = is_null ? CS_NULLDATA : 0;
   const bool is_whole = is_null || convert(block, variable, column);

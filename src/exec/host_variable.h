@@ -48,8 +48,11 @@ inline HostVariable variable_of(const TavSelectColumn& column) {
 // after a failure, which is in the block.
 bool bind_variable(TransactionBlock& block, Command& command, size_t index, const HostVariable& variable);
 
+// Whether column `index` is bound to the current result; the request fails if not.
+bool has_bound_column(TransactionBlock& block, size_t index);
+
 // These fill each variable and its indicator, and tell whether every value arrived uncut. A conversion that
-// fails is in the block.
+// fails is in the block. Each column is bound already, as a run-time fetch sees to for each of the host's.
 bool deliver_column(TransactionBlock& block, size_t index, HostVariable& variable);
 bool deliver_columns(TransactionBlock& block, std::span<TavSelectColumn> columns);
 bool deliver_status(TransactionBlock& block, const HostVariable& variable);
