@@ -1,5 +1,6 @@
 #include "command/connect_info.h"
 #include "host/account_records.h"
+#include "tests/admin/long_names.h"
 #include "tests/support/fixture.h"
 
 namespace tav {
@@ -172,8 +173,7 @@ TEST_F(AccountDrops, ReportAFailedMoveThoughTheGroupIsDropped) {
 
 TEST_F(AccountDrops, MoveAMemberByItsWholeName) {
   block.Connect->UTF8 = true;
-  std::string long_name;
-  for (int i = 0; i < 16; ++i) long_name += "\xc3\xa9";
+  const std::string long_name = utf8_e_acutes(16);
   server.on(user_query).returns({{long_name, 1, "o'neil", "a"}});
   drop(DBI_DROP_GROUP);
   EXPECT_THAT(server.statements(), Contains("sp_changegroup 'public', '" + long_name + "'"));

@@ -1,5 +1,6 @@
 #include "command/connect_info.h"
 #include "tests/admin/dialog_user.h"
+#include "tests/admin/long_names.h"
 
 namespace tav {
 namespace {
@@ -325,8 +326,7 @@ TEST_F(MaintainUsers, DoesNotOpenChangeGroupWithoutAUser) {
 
 TEST_F(MaintainUsers, ChangesAUserByItsWholeName) {
   block.Connect->UTF8 = true;
-  std::string long_name;
-  for (int i = 0; i < 16; ++i) long_name += "\xc3\xa9";
+  const std::string long_name = utf8_e_acutes(16);
   server.on(list_users)
       .returns({{long_name, 1, "sales", "ann"}, {long_name.substr(0, 30), 2, "sales", "bob"}});
   open_shop([&](DialogUser dialog) {

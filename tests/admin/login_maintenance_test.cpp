@@ -1,6 +1,7 @@
 #include "command/connect_info.h"
 #include "host/dialog_request.h"
 #include "tests/admin/dialog_user.h"
+#include "tests/admin/long_names.h"
 #include "tests/support/password_watch.h"
 
 namespace tav {
@@ -63,8 +64,7 @@ TEST_F(MaintainLogins, RemovesALoginOnlyWhenTheServerDropsIt) {
 
 TEST_F(MaintainLogins, DropsALoginByItsWholeName) {
   block.Connect->UTF8 = true;
-  std::string long_name;
-  for (int i = 0; i < 16; ++i) long_name += "\xc3\xa9";
+  const std::string long_name = utf8_e_acutes(16);
   server.on(list_logins).returns({{long_name}, {long_name.substr(0, 30)}});
   open([&](DialogUser dialog) {
     EXPECT_THAT(dialog.items(IDC_LOGINS),

@@ -1,5 +1,6 @@
 #include "command/connect_info.h"
 #include "tests/admin/dialog_user.h"
+#include "tests/admin/long_names.h"
 
 namespace tav {
 namespace {
@@ -312,8 +313,7 @@ TEST_F(TableSecurity, ReadsTheWholeNamesOfATemporaryTableOnlyInTempdb) {
 
 TEST_F(TableSecurity, FindsTheRowsOfAUserByItsWholeName) {
   block.Connect->UTF8 = true;
-  std::string long_name;
-  for (int i = 0; i < 16; ++i) long_name += "\xc3\xa9";
+  const std::string long_name = utf8_e_acutes(16);
   server.on("exec sp_helpuser ").returns({{long_name, 3, "sales"}});
   server.on("sp_helprotect").returns({protection(long_name.c_str(), "Grant", "Delete")});
   run([&](DialogUser dialog) {
