@@ -11,6 +11,11 @@
 namespace tav {
 namespace {
 
+// How statements and the server's procedures are told the table.
+std::wstring statement_name(const WholeTable& table) {
+  return qualified(table.owner, table.name, Delimit::when_needed, NameFrom::server);
+}
+
 // None after a failure, which is in the block.
 std::optional<std::vector<ProtectionRow>> read_protections(TransactionBlock& block, const WholeTable& table) {
   constexpr size_t declared_name_length = 61;
@@ -21,8 +26,7 @@ std::optional<std::vector<ProtectionRow>> read_protections(TransactionBlock& blo
   const auto take_row = [&] { rows.push_back({grantee.wide(), type.wide(), action.wide(), column.wide()}); };
 
   Query query = Query::procedure(block, L"sp_helprotect");
-  query.text_argument(qualified(table.owner, table.name, Delimit::when_needed, NameFrom::server),
-                      declared_name_length);
+  query.text_argument(statement_name(table), declared_name_length);
   query.failed_rows(FailedRows::skip);
   if (!read_rows(block, query, {grantee, type, action, column}, take_row)) return std::nullopt;
   return rows;
@@ -92,8 +96,7 @@ void TableSecurity::apply_to_current_table() const {
     acting_as_owner.end_with(L"setuser");
     if (!run_statement(block_, L"setuser " + delimited(table.owner))) return;
   }
-  run(table_changes(qualified(table.owner, table.name, Delimit::when_needed, NameFrom::server),
-                    state_.PrivStates, boxes(), state_.ColumnPrivs));
+  run(table_changes(statement_name(table), state_.PrivStates, boxes(), state_.ColumnPrivs));
 }
 
 }  // namespace tav
