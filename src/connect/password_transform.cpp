@@ -1,9 +1,5 @@
 #include "connect/password_transform.h"
 
-#include <algorithm>
-#include <cwchar>
-#include <new>
-
 #include "client/converter.h"
 #include "client/trust.h"
 #include "host/module.h"
@@ -21,37 +17,26 @@ constexpr size_t buffer_size = 1024;
 constexpr std::wstring_view opening_marker = L"%{{";
 constexpr std::wstring_view closing_marker = L"}}%";
 
-// The transform is given the address of the pointer to this buffer, and may put a buffer of its own there.
-// Both come from the global allocator, and both are wiped and freed.
+// The transform is given the address of the pointer to the driver's buffer, and may put a buffer of its own
+// from the global allocator there. Both are wiped, and the host's is freed.
 class ResultBuffer {
  public:
-  ResultBuffer() : own_(static_cast<wchar_t*>(ZnShrMemAlloc(buffer_size * sizeof(wchar_t)))), result_(own_) {
-    if (!own_) throw std::bad_alloc{};
-    std::fill_n(own_, buffer_size, L'\0');
-  }
+  ResultBuffer() = default;
   ResultBuffer(const ResultBuffer&) = delete;
   ~ResultBuffer() {
-    if (result_ != own_) release(result_, text().size() + 1);
-    release(own_, buffer_size);
+    if (!result_ || result_ == own_.buffer().data()) return;
+    SecureZeroMemory(result_, (text().size() + 1) * sizeof(wchar_t));
+    ZnShrMemFree(result_);
   }
 
   wchar_t** address() { return &result_; }
 
-  // The host's own buffer holds a terminated text; in the driver's, the text may fill it.
-  std::wstring_view text() const {
-    if (!result_) return {};
-    return result_ == own_ ? std::wstring_view{own_, wcsnlen(own_, buffer_size)} : std::wstring_view{result_};
-  }
+  // The driver's buffer has room for a terminator after the text that fills it.
+  std::wstring_view text() const { return result_ ? std::wstring_view{result_} : std::wstring_view{}; }
 
  private:
-  static void release(wchar_t* buffer, size_t characters) {
-    if (!buffer) return;
-    SecureZeroMemory(buffer, characters * sizeof(wchar_t));
-    ZnShrMemFree(buffer);
-  }
-
-  wchar_t* own_;
-  wchar_t* result_;
+  Secret own_ = Secret::with_room(buffer_size);
+  wchar_t* result_ = own_.buffer().data();
 };
 
 // Empty when the transform is not to be had, or fails.
