@@ -39,8 +39,19 @@ struct ServiceSettings {
   CS_INT DsTimeLimit = 0;
 };
 
+// What the connect learns of the server, with the defaults that stand until it has.
+struct ServerFacts {
+  ServerVersion ServerVersionClass = ServerVersion::v11;
+  int32_t TypeRowCount = 0;  // the leading rows of the datatype table that this server knows
+  int32_t ServerCharsetId = 1;
+  int32_t CharsetFactor = 1;  // the server's byte lengths are divided by it
+  std::wstring DateOrder = L"MDY";
+  bool UnicharCapable = false;
+  uint32_t ProductProcs = 0;  // a bit for each of the product's procedures that is installed
+};
+
 // What a block takes over when it shares another block's connection.
-struct SharedFields : ServiceSettings {
+struct SharedFields : ServiceSettings, ServerFacts {
   // From DBParm, mostly under the same names.
   Release ReleaseLevel = Release::v11;
   OptionalText AppName, Host;
@@ -65,16 +76,9 @@ struct SharedFields : ServiceSettings {
   bool UnicharBind = false;
   bool UTF8 = false;
 
-  // Learnt at the connect.
+  // Learnt at the connect, besides the server's facts.
   CS_CONTEXT* Context = nullptr;
-  ServerVersion ServerVersionClass = ServerVersion::v11;
-  int32_t TypeRowCount = 0;  // the leading rows of the datatype table that this server knows
-  int32_t ServerCharsetId = 1;
-  int32_t CharsetFactor = 1;  // the server's byte lengths are divided by it
-  std::wstring DateOrder = L"MDY";
   char DecimalPoint = 0;  // of the C run-time's locale
-  bool UnicharCapable = false;
-  uint32_t ProductProcs = 0;  // a bit for each of the product's procedures that is installed
 };
 
 // The statement whose results the host is reading. Closing it resets all of this.

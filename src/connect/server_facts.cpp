@@ -134,14 +134,7 @@ std::optional<int32_t> Sys2_GetServerConfigValue(TransactionBlock& block, std::w
 }  // namespace
 
 void forget_server_facts(ConnectInfo& info) {
-  const SharedFields defaults;
-  info.ServerVersionClass = defaults.ServerVersionClass;
-  info.TypeRowCount = defaults.TypeRowCount;
-  info.ServerCharsetId = defaults.ServerCharsetId;
-  info.CharsetFactor = defaults.CharsetFactor;
-  info.DateOrder = defaults.DateOrder;
-  info.UnicharCapable = defaults.UnicharCapable;
-  info.ProductProcs = defaults.ProductProcs;
+  static_cast<ServerFacts&>(info) = {};
   info.ComponentServer = false;
   if (std::exchange(info.OpenServerDetected, false)) info.OpenServer = false;
 }
