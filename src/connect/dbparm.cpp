@@ -232,9 +232,9 @@ void change_dbparm(TransactionBlock& block) {
 void Sys2_SetKeepAlive(TransactionBlock& block) {
   const ConnectInfo& info = *block.Connect;
   if (info.ReleaseLevel < Release::v11) return;
-  CS_BOOL supported;
-  if (may_fail(block, probe_support(block, CS_CON_KEEPALIVE, supported)) && supported == CS_TRUE)
-    may_fail(block, set_property(block, CS_CON_KEEPALIVE, info.KeepAlive));
+  const std::optional<bool> supported = supports(block, CS_CON_KEEPALIVE);
+  if (!supported) return drop_message(block);
+  if (*supported) may_fail(block, set_property(block, CS_CON_KEEPALIVE, info.KeepAlive));
 }
 
 bool set_quoted_identifiers(TransactionBlock& block) {

@@ -18,17 +18,12 @@ inline CS_RETCODE set_property(const TransactionBlock& block, CS_INT property, c
                                nullptr);
 }
 
-// Asks whether the library supports the property. One too old to know it fails, and leaves a message.
-inline CS_RETCODE probe_support(const TransactionBlock& block, CS_INT property, CS_BOOL& supported) {
-  supported = CS_FALSE;
-  return client().ct_con_props(block.ConnectionHandle, CS_SUPPORTED, property, &supported, CS_UNUSED,
-                               nullptr);
-}
-
-// Nothing when the library cannot tell.
+// Nothing when the library cannot tell, as one too old to know the property. It then leaves a message.
 inline std::optional<bool> supports(const TransactionBlock& block, CS_INT property) {
-  CS_BOOL supported;
-  if (probe_support(block, property, supported) != CS_SUCCEED) return std::nullopt;
+  CS_BOOL supported = CS_FALSE;
+  const CS_RETCODE code =
+      client().ct_con_props(block.ConnectionHandle, CS_SUPPORTED, property, &supported, CS_UNUSED, nullptr);
+  if (code != CS_SUCCEED) return std::nullopt;
   return supported == CS_TRUE;
 }
 
