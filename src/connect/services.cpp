@@ -75,10 +75,8 @@ std::wstring value_text(const PropertyValue& value) {
 
 // A property as it is in effect. What cannot be read is empty, off or 0.
 struct Reading {
-  CS_RETCODE code;
+  bool succeeded;
   std::wstring text;
-
-  bool succeeded() const { return code == CS_SUCCEED; }
 
   bool matches(const PropertyValue& wanted) const { return equals_ignoring_case(text, value_text(wanted)); }
 };
@@ -86,20 +84,20 @@ struct Reading {
 Reading read_back(const TransactionBlock& block, const ServiceProperty& property,
                   const PropertyValue& wanted = std::wstring_view{}) {
   const auto get = [&](void* buffer, CS_INT size, CS_INT* length) {
-    return client().ct_con_props(block.ConnectionHandle, CS_GET, property.id, buffer, size, length);
+    return client().ct_con_props(block.ConnectionHandle, CS_GET, property.id, buffer, size, length) ==
+           CS_SUCCEED;
   };
   if (const auto* text = std::get_if<std::wstring_view>(&wanted)) {
     // There must be room for what was set, since the library fails a value that does not fit.
     const TavStringConverter converter = converter_of(block);
     std::string bytes(std::max(least_read_size, converter.ToNarrow(*text).size() + 1), '\0');
     CS_INT length = 0;
-    const CS_RETCODE code = get(bytes.data(), static_cast<CS_INT>(bytes.size()), &length);
-    if (code != CS_SUCCEED) return {code, {}};
-    return {code, converter.ToWide(bytes.c_str())};
+    if (!get(bytes.data(), static_cast<CS_INT>(bytes.size()), &length)) return {false, {}};
+    return {true, converter.ToWide(bytes.c_str())};
   }
   CS_INT number = 0;
-  const CS_RETCODE code = get(&number, CS_UNUSED, nullptr);
-  return {code, value_text(std::holds_alternative<bool>(wanted) ? PropertyValue{number != 0} : number)};
+  const bool succeeded = get(&number, CS_UNUSED, nullptr);
+  return {succeeded, value_text(std::holds_alternative<bool>(wanted) ? PropertyValue{number != 0} : number)};
 }
 
 void trace_reading(TransactionBlock& block, const wchar_t* form, const ServiceProperty& property,
@@ -163,15 +161,15 @@ bool Sys2_VerifySecurity(TransactionBlock& block) {
       trace_heading(block, L"Security Connection Properties following ct_connect()", mechanism);
   if (const auto wanted = mechanism.wanted(*block.Connect); wanted && !in_effect.matches(*wanted)) {
     Sys2_TraceStep(block, IDS_PROPERTY_DIFFERS, mechanism, in_effect.text);
-  } else {
-    may_fail(block, in_effect.code);
+  } else if (!in_effect.succeeded) {
+    drop_message(block);
   }
 
   for (const ServiceProperty& property : std::span{security_properties}.subspan(1)) {
     const std::optional<PropertyValue> wanted = property.wanted(*block.Connect);
     if (!wanted) continue;
     const Reading reading = read_back(block, property, *wanted);
-    if (!reading.succeeded()) return Sys2_DenyConnection(block, TavSecErrorKeys::not_verified, property);
+    if (!reading.succeeded) return Sys2_DenyConnection(block, TavSecErrorKeys::not_verified, property);
     if (is_switched_on(*wanted) && !reading.matches(*wanted))
       return Sys2_DenyConnection(block, TavSecErrorKeys::inadequate, property);
     trace_comparison(block, L"%s = %s", property, reading, *wanted);
