@@ -55,10 +55,9 @@ bool drop_message_if(TransactionBlock& block, auto&& unwanted) {
 // For a call whose failure does not matter. Left in the queue, its message would fail the next statement.
 inline void drop_message(TransactionBlock& block) { take_message(block); }
 
-// Whether such a call succeeded; if not, its message is dropped.
-inline bool may_fail(TransactionBlock& block, CS_RETCODE code) {
+// The same, given what such a call answered: its message is dropped if it failed.
+inline void may_fail(TransactionBlock& block, CS_RETCODE code) {
   if (code != CS_SUCCEED) drop_message(block);
-  return code == CS_SUCCEED;
 }
 
 // Warnings about a password that will expire, and about the login. They are no failure.
