@@ -1,7 +1,6 @@
 #include "client/converter.h"
 
 #include <algorithm>
-#include <type_traits>
 
 namespace tav {
 namespace {
@@ -14,14 +13,22 @@ ptrdiff_t count_quotes(const auto& text) {
       text, [](auto character) { return character == '\'' || character == '"' || character == ']'; });
 }
 
-// Most text is plain ASCII, which is the same in every code page of a connection. False for any other. With
-// an empty buffer it only measures.
-template <class To, class From>
-bool copy_ascii(std::span<To> buffer, std::basic_string_view<From> text) {
+// Most text is plain ASCII, which is the same in every code page of a connection. False for any other.
+bool widen_ascii(std::span<wchar_t> buffer, std::string_view text) {
+  if (text.size() > buffer.size()) return false;
+  for (wchar_t* wide = buffer.data(); const char byte : text) {
+    if (byte & 0x80) return false;
+    *wide++ = static_cast<wchar_t>(byte);
+  }
+  return true;
+}
+
+// The same the other way. With an empty buffer it only measures.
+bool narrow_ascii(std::span<char> buffer, std::wstring_view text) {
   if (!buffer.empty() && text.size() > buffer.size()) return false;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (static_cast<std::make_unsigned_t<From>>(text[i]) >= 0x80) return false;
-    if (!buffer.empty()) buffer[i] = static_cast<To>(text[i]);
+    if (text[i] >= 0x80) return false;
+    if (!buffer.empty()) buffer[i] = static_cast<char>(text[i]);
   }
   return true;
 }
@@ -113,13 +120,13 @@ NarrowSecret TavStringConverter::narrow_secret(std::wstring_view text, DWORD fla
 // With an empty buffer it only measures; with one that is too small it gives 0.
 size_t TavStringConverter::narrow(std::span<char> buffer, std::wstring_view text, DWORD flags) const {
   if (text.empty()) return 0;
-  if (copy_ascii(buffer, text)) return text.size();
+  if (narrow_ascii(buffer, text)) return text.size();
   return static_cast<size_t>(WideCharToMultiByte(code_page_, flags, text.data(), length_of(text),
                                                  buffer.data(), length_of(buffer), nullptr, nullptr));
 }
 
 size_t TavStringConverter::widen(std::span<wchar_t> buffer, std::string_view text) const {
-  if (copy_ascii(buffer, text)) return text.size();
+  if (widen_ascii(buffer, text)) return text.size();
   return static_cast<size_t>(
       MultiByteToWideChar(code_page_, 0, text.data(), length_of(text), buffer.data(), length_of(buffer)));
 }
