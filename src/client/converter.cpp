@@ -1,6 +1,8 @@
 #include "client/converter.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace tav {
 namespace {
@@ -13,22 +15,48 @@ ptrdiff_t count_quotes(const auto& text) {
       text, [](auto character) { return character == '\'' || character == '"' || character == ']'; });
 }
 
-// Most text is plain ASCII, which is the same in every code page of a connection. False for any other.
+// Most text is plain ASCII, which is the same in every code page of a connection. Both of these go four
+// characters at a time, and fail at the first that is not ASCII.
 bool widen_ascii(std::span<wchar_t> buffer, std::string_view text) {
   if (text.size() > buffer.size()) return false;
-  for (wchar_t* wide = buffer.data(); const char byte : text) {
-    if (byte & 0x80) return false;
-    *wide++ = static_cast<wchar_t>(byte);
+  const char* bytes = text.data();
+  wchar_t* wide = buffer.data();
+  size_t left = text.size();
+  for (; left >= 4; left -= 4, bytes += 4, wide += 4) {
+    uint32_t four;
+    std::memcpy(&four, bytes, sizeof four);
+    if (four & 0x8080'8080) return false;
+    const uint32_t pairs[] = {(four & 0xff) | (four << 8 & 0xff'0000),
+                              (four >> 16 & 0xff) | (four >> 8 & 0xff'0000)};
+    std::memcpy(wide, pairs, sizeof pairs);
+  }
+  for (; left > 0; --left) {
+    if (*bytes & 0x80) return false;
+    *wide++ = static_cast<wchar_t>(*bytes++);
   }
   return true;
 }
 
-// The same the other way. With an empty buffer it only measures.
+// With an empty buffer it only measures.
 bool narrow_ascii(std::span<char> buffer, std::wstring_view text) {
   if (!buffer.empty() && text.size() > buffer.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] >= 0x80) return false;
-    if (!buffer.empty()) buffer[i] = static_cast<char>(text[i]);
+  const wchar_t* wide = text.data();
+  char* bytes = buffer.empty() ? nullptr : buffer.data();
+  size_t left = text.size();
+  for (; left >= 4; left -= 4, wide += 4) {
+    uint32_t pairs[2];
+    std::memcpy(pairs, wide, sizeof pairs);
+    if ((pairs[0] | pairs[1]) & 0xff80'ff80) return false;
+    if (!bytes) continue;
+    const uint32_t four = (pairs[0] & 0xff) | (pairs[0] >> 8 & 0xff00) | (pairs[1] & 0xff) << 16 |
+                          (pairs[1] << 8 & 0xff00'0000);
+    std::memcpy(bytes, &four, sizeof four);
+    bytes += 4;
+  }
+  for (; left > 0; --left) {
+    if (*wide >= 0x80) return false;
+    if (bytes) *bytes++ = static_cast<char>(*wide);
+    ++wide;
   }
   return true;
 }

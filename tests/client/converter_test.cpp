@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace tav {
 namespace {
 
@@ -43,6 +46,32 @@ TEST(Converter, CutsWideTextAtWholeCharactersAfterTrimming) {
   EXPECT_STREQ(buffer, L"äö");
   EXPECT_EQ(converter.ToWide("a😀", 2), L"a");
   EXPECT_EQ(converter.ToWide("   "), L"");
+}
+
+// Plain ASCII goes a run of characters at a time: a character beyond it may stand anywhere in a run or after
+// the last.
+TEST(Converter, WidensAndNarrowsTextWhereverItLeavesAscii) {
+  const TavStringConverter converter{CP_UTF8};
+  const std::wstring ascii = L"abcdefghi";
+  for (size_t length = 0; length <= ascii.size(); ++length) {
+    std::vector<std::wstring> texts{ascii.substr(0, length)};
+    for (size_t place = 0; place < length; ++place)
+      texts.push_back(std::wstring{texts[0]}.replace(place, 1, L"\u00e9"));
+    for (const std::wstring& text : texts) {
+      SCOPED_TRACE(testing::Message() << "length " << length << ", text " << converter.ToNarrow(text));
+      std::string narrow(2 * length + 1, '!');
+      const size_t bytes = converter.ToNarrowBuffer(narrow, text);
+      std::string expected(2 * length, '\0');
+      expected.resize(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                          expected.data(), static_cast<int>(expected.size()), nullptr,
+                                          nullptr));
+      EXPECT_EQ(narrow.substr(0, bytes + 1), expected + '\0');
+
+      std::wstring wide(length + 1, L'!');
+      EXPECT_EQ(converter.ToWideBuffer(wide, narrow.c_str()), length);
+      EXPECT_EQ(wide, text + L'\0');
+    }
+  }
 }
 
 TEST(Converter, NoCharacterOfAStatementTurnsIntoAQuote) {
