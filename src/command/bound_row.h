@@ -21,6 +21,13 @@ struct ColumnForm {
   bool operator==(const ColumnForm&) const = default;
 };
 
+struct BoundColumn;
+struct HostVariable;
+struct TransactionBlock;
+
+// Puts the value of a column into a variable of the host, and tells whether it arrived whole.
+using PutValue = bool (*)(TransactionBlock& block, HostVariable& variable, const BoundColumn& column);
+
 // A value of the commonest sizes lies in the column itself, beside its length and indicator.
 struct BoundColumn {
   explicit BoundColumn(ColumnForm form) : form(form) {
@@ -35,6 +42,10 @@ struct BoundColumn {
   CS_INT length = 0;  // of the value fetched last, a terminator included
   CS_SMALLINT indicator = 0;
   bool is_bound = false;  // to the current result
+
+  // Chosen at the bind, for a variable of that type.
+  ZnHostType host_type{};
+  PutValue put = nullptr;
 
  private:
   alignas(8) std::byte near_bytes[128];

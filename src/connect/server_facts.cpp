@@ -221,10 +221,7 @@ void Sys2_GetServerDate(TransactionBlock& block) {
     if (!now) now = column.value();
   });
   if (!now || !succeeded(block)) return;
-  if (const std::optional<ZnDateTime> cracked = Sys2_CrackDateTime(block, &*now, CS_DATETIME_TYPE)) {
-    store_date_time(answer, *cracked);
-    block.Result = answer;
-  }
+  if (Sys2_CrackDateTime(block, &*now, CS_DATETIME_TYPE, *answer)) block.Result = answer;
 }
 
 }  // namespace tav

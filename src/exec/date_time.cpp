@@ -39,25 +39,21 @@ std::wstring time_text(const ZnDateTime& value) {
 
 }  // namespace
 
-std::optional<ZnDateTime> Sys2_CrackDateTime(TransactionBlock& block, const void* value, CS_INT datatype) {
+bool Sys2_CrackDateTime(TransactionBlock& block, const void* value, CS_INT datatype, ZnDateTime& host_value) {
   CS_DATEREC parts;
-  if (!check(block, client().cs_dt_crack(block.Connect->Context, datatype, value, &parts)))
-    return std::nullopt;
+  if (!check(block, client().cs_dt_crack(block.Connect->Context, datatype, value, &parts))) return false;
 
-  ZnDateTime cracked{};
-  cracked.Day = 1;
-  if (datatype != CS_TIME_TYPE) {
-    cracked.Year = static_cast<int16_t>(parts.dateyear - host_base_year);
-    cracked.Month = static_cast<uint8_t>(parts.datemonth);
-    cracked.Day = static_cast<uint8_t>(parts.datedmonth);
-  }
-  if (datatype != CS_DATE_TYPE) {
-    cracked.Hour = static_cast<uint8_t>(parts.datehour);
-    cracked.Minute = static_cast<uint8_t>(parts.dateminute);
-    cracked.Second = static_cast<uint8_t>(parts.datesecond);
-    cracked.Microsecond = parts.datemsecond * 1000;
-  }
-  return cracked;
+  // Field by field: a fetch reads no value back that it has only just written in pieces.
+  const bool has_date = datatype != CS_TIME_TYPE;
+  const bool has_time = datatype != CS_DATE_TYPE;
+  host_value.Microsecond = has_time ? parts.datemsecond * 1000 : 0;
+  host_value.Year = has_date ? static_cast<int16_t>(parts.dateyear - host_base_year) : 0;
+  host_value.Month = has_date ? static_cast<uint8_t>(parts.datemonth) : 0;
+  host_value.Day = has_date ? static_cast<uint8_t>(parts.datedmonth) : 1;
+  host_value.Hour = has_time ? static_cast<uint8_t>(parts.datehour) : 0;
+  host_value.Minute = has_time ? static_cast<uint8_t>(parts.dateminute) : 0;
+  host_value.Second = has_time ? static_cast<uint8_t>(parts.datesecond) : 0;
+  return true;
 }
 
 CS_DATETIME Sys2_HostToCsDateTime(const ZnDateTime& value) {

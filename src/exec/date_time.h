@@ -1,9 +1,6 @@
 // Between the host's one date-and-time value and the server's day numbers and ticks.
 #pragma once
 
-#include <cstring>
-#include <optional>
-
 #include "client/open_client.h"
 #include "host/transaction_block.h"
 #include "host/values.h"
@@ -12,14 +9,9 @@ namespace tav {
 
 constexpr int host_base_year = 1900;
 
-// Splits a value of CS_DATETIME_TYPE, CS_DATETIME4_TYPE, CS_DATE_TYPE or CS_TIME_TYPE. Nothing after a
-// failure, which is then in the block.
-std::optional<ZnDateTime> Sys2_CrackDateTime(TransactionBlock& block, const void* value, CS_INT datatype);
-
-// Into a value of the host, whose last byte is the host's own.
-inline void store_date_time(void* host_value, const ZnDateTime& value) {
-  std::memcpy(host_value, &value, offsetof(ZnDateTime, host_00b));
-}
+// Splits a value of CS_DATETIME_TYPE, CS_DATETIME4_TYPE, CS_DATE_TYPE or CS_TIME_TYPE into a value of the
+// host, whose last byte is the host's own. After a failure, which is then in the block, it is unchanged.
+bool Sys2_CrackDateTime(TransactionBlock& block, const void* value, CS_INT datatype, ZnDateTime& host_value);
 
 // Times are rounded to the nearest tick. Where that is the end of the day, a date-time moves on to the next
 // midnight, and a time alone stays at the last tick.

@@ -176,8 +176,23 @@ bool put(const HostVariable& variable, const auto& value) {
   return put_bytes(variable, &value, sizeof value);
 }
 
+template <class Value>
+bool put_fixed(TransactionBlock&, HostVariable& variable, const BoundColumn& column) {
+  return put_bytes(variable, column.bytes(), sizeof(Value));
+}
+
+bool put_as_bound(TransactionBlock&, HostVariable& variable, const BoundColumn& column) {
+  return put_bytes(variable, column.bytes(), column.form.size);
+}
+
+// A number that the client library cut is none.
+template <PutValue put_number>
+bool put_whole(TransactionBlock& block, HostVariable& variable, const BoundColumn& column) {
+  return column.indicator == 0 ? put_number(block, variable, column) : mark_cut(variable);
+}
+
 template <class Floating>
-bool put_floating(const HostVariable& variable, const BoundColumn& column) {
+bool put_floating(TransactionBlock&, HostVariable& variable, const BoundColumn& column) {
   if (column.form == floating) return put(variable, static_cast<Floating>(value_of<double>(column)));
   const std::string_view text = text_in<char>(column);
   double number = 0;
@@ -186,14 +201,15 @@ bool put_floating(const HostVariable& variable, const BoundColumn& column) {
   return put(variable, static_cast<Floating>(number));
 }
 
-ZnDecimal Sys2_MoneyToDecimal(int64_t ten_thousandths) {
+// Built where the host keeps it, so that no value that the host's calls have just written in pieces is read
+// back.
+void Sys2_MoneyToDecimal(int64_t ten_thousandths, ZnDecimal& decimal) {
   constexpr uint16_t built_by_driver = 0x0200;
   constexpr int32_t money_scale = 4;
   const auto bits = static_cast<uint64_t>(ten_thousandths);
-  ZnDecimal decimal{ten_thousandths < 0 ? 0 - bits : bits, {}, built_by_driver};
+  decimal = {ten_thousandths < 0 ? 0 - bits : bits, {}, built_by_driver};
   ZnShrDecimalSetScale(&decimal, money_scale);
   if (ten_thousandths < 0) ZnShrDecimalSetSign(&decimal, TRUE);
-  return decimal;
 }
 
 std::optional<ZnDecimal> decimal_of(TransactionBlock& block, double number) {
@@ -216,27 +232,33 @@ std::string numeric_text(const TransactionBlock& block, const CS_NUMERIC& value)
 
 std::optional<ZnDecimal> decimal_of(TransactionBlock& block, const BoundColumn& column) {
   switch (column.form.datatype) {
-    case CS_MONEY_TYPE: {
-      const auto [high, low] = value_of<CS_MONEY>(column);
-      return Sys2_MoneyToDecimal(int64_t{high} << 32 | low);
-    }
-    case CS_MONEY4_TYPE: return Sys2_MoneyToDecimal(value_of<int32_t>(column));
     case CS_FLOAT_TYPE: return decimal_of(block, value_of<double>(column));
     case CS_NUMERIC_TYPE: return parse_decimal(block, numeric_text(block, value_of<CS_NUMERIC>(column)));
     default: return parse_decimal(block, text_in<char>(column));
   }
 }
 
-bool put_decimal(TransactionBlock& block, const HostVariable& variable, const BoundColumn& column) {
+std::optional<int64_t> money_of(const BoundColumn& column) {
+  if (column.form.datatype == CS_MONEY4_TYPE) return value_of<int32_t>(column);
+  if (column.form.datatype != CS_MONEY_TYPE) return std::nullopt;
+  const auto [high, low] = value_of<CS_MONEY>(column);
+  return int64_t{high} << 32 | low;
+}
+
+bool put_decimal(TransactionBlock& block, HostVariable& variable, const BoundColumn& column) {
+  if (const std::optional<int64_t> amount = money_of(column)) {
+    if (variable.size < sizeof(ZnDecimal)) return mark_cut(variable);
+    Sys2_MoneyToDecimal(*amount, *static_cast<ZnDecimal*>(variable.data));
+    return true;
+  }
   const std::optional<ZnDecimal> decimal = decimal_of(block, column);
   return decimal && put(variable, *decimal);
 }
 
-bool put_date_time(TransactionBlock& block, const HostVariable& variable, const BoundColumn& column) {
+bool put_date_time(TransactionBlock& block, HostVariable& variable, const BoundColumn& column) {
   if (variable.size < sizeof(ZnDateTime)) return mark_cut(variable);
-  const std::optional<ZnDateTime> value = Sys2_CrackDateTime(block, column.bytes(), column.form.datatype);
-  if (value) store_date_time(variable.data, *value);
-  return value.has_value();
+  return Sys2_CrackDateTime(block, column.bytes(), column.form.datatype,
+                            *static_cast<ZnDateTime*>(variable.data));
 }
 
 bool put_hex(const HostVariable& variable, std::span<const std::byte> bytes) {
@@ -245,14 +267,19 @@ bool put_hex(const HostVariable& variable, std::span<const std::byte> bytes) {
   return hex_literal_length(bytes.size()) < buffer.size() || mark_cut(variable);
 }
 
+bool put_binary(TransactionBlock&, HostVariable& variable, const BoundColumn& column) {
+  return put_hex(variable, bytes_in(column));
+}
+
 // The server may leave out the zeros at its end.
-bool put_timestamp(const HostVariable& variable, std::span<const std::byte> bytes) {
+bool put_timestamp(TransactionBlock&, HostVariable& variable, const BoundColumn& column) {
+  const std::span bytes = bytes_in(column);
   std::array<std::byte, timestamp_bytes> timestamp{};
   std::copy_n(bytes.begin(), std::min(bytes.size(), timestamp.size()), timestamp.begin());
   return put_hex(variable, timestamp);
 }
 
-bool put_blob(const HostVariable& variable, const BoundColumn& column) {
+bool put_blob(TransactionBlock&, HostVariable& variable, const BoundColumn& column) {
   if (variable.size < sizeof(ZnBlob)) return mark_cut(variable);
   const std::span bytes = bytes_in(column);
   const size_t kept = std::min(bytes.size(), variable.size - sizeof(ZnBlob));
@@ -262,7 +289,7 @@ bool put_blob(const HostVariable& variable, const BoundColumn& column) {
   return (column.indicator == 0 && kept == bytes.size()) || mark_cut(variable, blob->Length);
 }
 
-bool put_narrow(const TransactionBlock& block, const HostVariable& variable, const BoundColumn& column) {
+bool put_narrow(TransactionBlock& block, HostVariable& variable, const BoundColumn& column) {
   if (variable.size == 0) return mark_cut(variable);
   std::string_view text = text_in<char>(column);
   const bool is_whole = column.indicator == 0 && text.size() < variable.size;
@@ -279,13 +306,13 @@ void trim(const ConnectInfo& info, wchar_t* text, size_t length) {
 }
 
 // The column was bound with the variable's own size, so its text fits.
-bool put_wide(const ConnectInfo& info, const HostVariable& variable, const BoundColumn& column) {
+bool put_wide(TransactionBlock& block, HostVariable& variable, const BoundColumn& column) {
   const std::span buffer = wide_buffer(variable);
   if (column.indicator != 0 || buffer.empty()) {
     copy_text(buffer, whole_characters(text_in<wchar_t>(column)));
     return mark_cut(variable);
   }
-  trim(info, buffer.data(), copy_text(buffer, text_in<wchar_t>(column)));
+  trim(*block.Connect, buffer.data(), copy_text(buffer, text_in<wchar_t>(column)));
   return true;
 }
 
@@ -309,46 +336,62 @@ bool put_widened(TransactionBlock& block, HostVariable& variable, const BoundCol
   return true;
 }
 
-bool put_string(TransactionBlock& block, HostVariable& variable, const BoundColumn& column) {
-  if (column.form.datatype == CS_BINARY_TYPE) return put_hex(variable, bytes_in(column));
-  if (column.form.datatype != CS_CHAR_TYPE) return put_wide(*block.Connect, variable, column);
-  return is_string_type(variable.type) ? put_widened(block, variable, column)
-                                       : put_narrow(block, variable, column);
+PutValue text_put(ZnHostType type, const ColumnForm& form) {
+  if (form.datatype == CS_BINARY_TYPE) return put_binary;
+  if (form.datatype != CS_CHAR_TYPE) return put_wide;
+  return is_string_type(type) ? put_widened : put_narrow;
 }
 
-bool convert(TransactionBlock& block, HostVariable& variable, const BoundColumn& column) {
+// How a value of a column in that form gets into a variable of that type.
+PutValue put_for(ZnHostType type, const ColumnForm& form) {
   using enum ZnHostType;
-  if (variable.type == LongBinary) return put_blob(variable, column);
-
-  // In a row that failed, the memory of a column that got no value still holds an earlier row's.
-  const bool is_binary = column.form.datatype == CS_BINARY_TYPE;
-  if (column.length == 0 && !is_binary) return mark_cut(variable);
-
   // The commonest columns need no conversion, and a copy of a known size is a mere move.
-  const CS_INT datatype = column.form.datatype;
-  if (datatype == CS_INT_TYPE) return put_bytes(variable, column.bytes(), sizeof(int32_t));
-  if (datatype == CS_SMALLINT_TYPE) return put_bytes(variable, column.bytes(), sizeof(int16_t));
-  if (is_string_type(variable.type)) return put_string(block, variable, column);
+  if (form.datatype == CS_INT_TYPE) return put_fixed<int32_t>;
+  if (form.datatype == CS_SMALLINT_TYPE) return put_fixed<int16_t>;
+  if (is_string_type(type)) return text_put(type, form);
 
-  const bool is_cut = column.indicator != 0;
-  switch (variable.type) {
-    case Double: return is_cut ? mark_cut(variable) : put_floating<double>(variable, column);
-    case Real: return is_cut ? mark_cut(variable) : put_floating<float>(variable, column);
+  switch (type) {
+    case Double: return put_whole<put_floating<double>>;
+    case Real: return put_whole<put_floating<float>>;
     case Decimal:
-    case Money: return is_cut ? mark_cut(variable) : put_decimal(block, variable, column);
+    case Money: return put_whole<put_decimal>;
     case Date:
     case Time:
-    case DateTime: return put_date_time(block, variable, column);
-    case Timestamp: return put_timestamp(variable, bytes_in(column));
+    case DateTime: return put_date_time;
+    case Timestamp: return put_timestamp;
     default:
-      if (is_binary || column.form.format == CS_FMT_NULLTERM) return put_string(block, variable, column);
-      return put_bytes(variable, column.bytes(), column.form.size);
+      if (form.datatype == CS_BINARY_TYPE || form.format == CS_FMT_NULLTERM) return text_put(type, form);
+      return put_as_bound;
   }
+}
+
+// The conversion was chosen at the bind, unless the host has since changed the variable's type.
+bool convert(TransactionBlock& block, HostVariable& variable, const BoundColumn& column) {
+  if (variable.type == ZnHostType::LongBinary) return put_blob(block, variable, column);
+
+  // In a row that failed, the memory of a column that got no value still holds an earlier row's.
+  if (column.length == 0 && column.form.datatype != CS_BINARY_TYPE) return mark_cut(variable);
+
+  const PutValue put = variable.type == column.host_type ? column.put : put_for(variable.type, column.form);
+  return put(block, variable, column);
 }
 
 bool has_buffers(TransactionBlock& block, const HostVariable& variable) {
   return require(block, variable.indicator && (variable.data || variable.size == 0),
                  L"a buffer and an indicator for each column");
+}
+
+bool deliver(TransactionBlock& block, HostVariable& variable, BoundColumn& column) {
+  const bool is_null = column.indicator == CS_NULLDATA;
+  *variable.indicator = is_null ? CS_NULLDATA : 0;
+  const bool is_whole = is_null || convert(block, variable, column);
+  column.length = column.indicator = 0;
+  return is_whole;
+}
+
+void choose_put(BoundColumn& column, ZnHostType type) {
+  column.host_type = type;
+  column.put = put_for(type, column.form);
 }
 
 }  // namespace
@@ -360,13 +403,17 @@ bool bind_variable(TransactionBlock& block, Command& command, size_t index, cons
   if (index >= row.columns.size()) row.columns.resize(index + 1);
   std::unique_ptr<BoundColumn>& bound = row.columns[index];
   const bool has_form = bound && bound->form == form;
-  if (has_form && bound->is_bound) return true;
+  if (has_form && bound->is_bound) {
+    choose_put(*bound, variable.type);
+    return true;
+  }
 
   // The old memory stays until the client library has let go of it. A new result has, and memory of the
   // same form serves it as well.
   row.select_list.clear();
   std::unique_ptr<BoundColumn> fresh = has_form ? nullptr : std::make_unique<BoundColumn>(form);
   BoundColumn& column = fresh ? *fresh : *bound;
+  choose_put(column, variable.type);
   CS_DATAFMT format = data_format(form.datatype, form.size, form.format);
   format.precision = form.precision;
   format.scale = form.scale;
@@ -385,25 +432,22 @@ bool has_bound_column(TransactionBlock& block, size_t index) {
 }
 
 bool deliver_column(TransactionBlock& block, size_t index, HostVariable& variable) {
-  BoundColumn& column = *block.Connect->Row.columns[index];
-  const bool is_null = column.indicator == CS_NULLDATA;
-  *variable.indicator = is_null ? CS_NULLDATA : 0;
-  const bool is_whole = is_null || convert(block, variable, column);
-  column.length = column.indicator = 0;
-  return is_whole;
+  return deliver(block, variable, *block.Connect->Row.columns[index]);
 }
 
 // A retrieval spends its time here, so no column is to cost a call of its own. A buffer that a longer text
 // replaced is noted as bound, since the binding is the driver's own.
 [[gnu::flatten]] bool deliver_columns(TransactionBlock& block, std::span<TavSelectColumn> columns) {
-  std::vector<TavSelectColumn>& bound = block.Connect->Row.select_list;
+  BoundRow& row = block.Connect->Row;
+  // Taken once: any store into the host's memory could otherwise have moved them.
+  const std::span<const std::unique_ptr<BoundColumn>> bound = row.columns;
   bool is_whole = true;
   for (size_t index = 0; index < columns.size(); ++index) {
     HostVariable variable = variable_of(columns[index]);
-    is_whole &= deliver_column(block, index, variable);
+    is_whole &= deliver(block, variable, *bound[index]);
     if (variable.data == columns[index].Data) continue;
     columns[index].Data = variable.data;
-    if (index < bound.size()) bound[index].Data = variable.data;
+    if (index < row.select_list.size()) row.select_list[index].Data = variable.data;
   }
   return is_whole;
 }

@@ -232,9 +232,8 @@ bool RpcArgument::deliver_decimal_text() {
 }
 
 bool RpcArgument::deliver_moment() {
-  const std::optional<ZnDateTime> value = Sys2_CrackDateTime(block_, buffer_.data(), format_.datatype);
-  if (value) store_date_time(record_.Value, *value);
-  return value.has_value();
+  return Sys2_CrackDateTime(block_, buffer_.data(), format_.datatype,
+                            *static_cast<ZnDateTime*>(record_.Value));
 }
 
 void RpcArgument::deliver_timestamp() {

@@ -64,6 +64,20 @@ TEST_F(Fetching, TheHostMayChangeTypeAndBufferBetweenRows) {
   EXPECT_THAT(list.rows(), ElementsAre(L"2"));
 }
 
+// The conversion of a column is chosen at the bind, but a variable whose type the host changes between two
+// fetches, without binding again, takes the next value in its new type.
+TEST_F(Fetching, AVariableWhoseTypeTheHostChangesWithoutABindTakesItsNewType) {
+  server.on("select").returns({column::varchar("price", 10)}, {{"12.5"}, {"7.25"}});
+  run();
+  SelectList list{transaction, [](auto& columns) { columns[0].Length = sizeof(ZnDecimal); }};
+  ASSERT_THAT(list.fetch(), Succeeded());
+  EXPECT_EQ(list.row(), L"12.5");
+
+  list.columns[0].HostType = ZnHostType::Decimal;
+  ASSERT_THAT(list.fetch(), Succeeded());
+  EXPECT_EQ(list.row(), L"7.25");
+}
+
 // The fetch binds nothing that the host has bound already, so it does not see a record added after the bind.
 TEST_F(Fetching, ARecordThatTheHostAddsAfterTheBindIsRefused) {
   server.on("select").returns({{1}, {2}});
