@@ -47,8 +47,10 @@ CS_DATAFMT decimal_format(CS_INT precision, CS_INT scale) {
   return format;
 }
 
-std::optional<CS_DECIMAL> to_client_decimal(TransactionBlock& block, std::wstring_view text, CS_INT precision,
-                                            CS_INT scale) {
+DecimalConversion::DecimalConversion(CS_INT precision, CS_INT scale)
+    : text_(data_format(CS_CHAR_TYPE, 0, CS_FMT_NULLTERM)), decimal_(decimal_format(precision, scale)) {}
+
+std::optional<CS_DECIMAL> DecimalConversion::operator()(TransactionBlock& block, std::wstring_view text) {
   // Only a text that is longer than any number needs the heap.
   char digits[128];
   std::string overlong;
@@ -57,10 +59,10 @@ std::optional<CS_DECIMAL> to_client_decimal(TransactionBlock& block, std::wstrin
                                       ? std::string_view{digits, converter.ToNarrowBuffer(digits, text)}
                                       : overlong = converter.ToNarrow(text);
 
-  const CS_DATAFMT from = data_format(CS_CHAR_TYPE, narrow.size() + 1, CS_FMT_NULLTERM);
-  const CS_DATAFMT to = decimal_format(precision, scale);
+  text_.maxlength = static_cast<CS_INT>(narrow.size() + 1);
   CS_DECIMAL value{};
-  if (!check(block, client().cs_convert(block.Connect->Context, &from, narrow.data(), &to, &value, nullptr)))
+  if (!check(block,
+             client().cs_convert(block.Connect->Context, &text_, narrow.data(), &decimal_, &value, nullptr)))
     return std::nullopt;
   return value;
 }

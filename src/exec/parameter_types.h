@@ -28,8 +28,27 @@ ClientType client_type(const ConnectInfo& info, ZnHostType host_type);
 
 CS_DATAFMT decimal_format(CS_INT precision, CS_INT scale);
 
-// Nothing after a failure, which is then in the block.
-std::optional<CS_DECIMAL> to_client_decimal(TransactionBlock& block, std::wstring_view text, CS_INT precision,
-                                            CS_INT scale);
+// Decimal text into the client library's form. A statement that is run again and again keeps one for each
+// parameter.
+class DecimalConversion {
+ public:
+  DecimalConversion(CS_INT precision, CS_INT scale);
+
+  bool is_for(CS_INT precision, CS_INT scale) const {
+    return decimal_.precision == precision && decimal_.scale == scale;
+  }
+
+  // Nothing after a failure, which is then in the block.
+  std::optional<CS_DECIMAL> operator()(TransactionBlock& block, std::wstring_view text);
+
+ private:
+  CS_DATAFMT text_;
+  CS_DATAFMT decimal_;
+};
+
+inline std::optional<CS_DECIMAL> to_client_decimal(TransactionBlock& block, std::wstring_view text,
+                                                   CS_INT precision, CS_INT scale) {
+  return DecimalConversion{precision, scale}(block, text);
+}
 
 }  // namespace tav

@@ -13,6 +13,7 @@ namespace tav {
 namespace {
 
 using Description = Parameters::Description;
+using Slot = Parameters::Slot;
 
 // A date or a time travels as a text made of some of these seven fields.
 constexpr size_t moment_fields = 7;
@@ -84,12 +85,15 @@ std::optional<Description> convert_moment(TransactionBlock& block, ZnParam& para
   return Description{param.Value, CS_CHAR_TYPE, CS_FMT_NULLTERM, param.Length + 1};
 }
 
-std::optional<Description> convert_decimal(TransactionBlock& block, ZnParam& param) {
+std::optional<Description> convert_decimal(TransactionBlock& block, ZnParam& param,
+                                           std::optional<DecimalConversion>& conversion) {
   const CS_INT precision = precision_of(param);
   if (!is_null(param)) {
     wchar_t text[40];
     ZnShrDecimalToText(text, static_cast<const ZnDecimal*>(param.Value));
-    const std::optional<CS_DECIMAL> value = to_client_decimal(block, text, precision, param.Scale);
+    if (!conversion || !conversion->is_for(precision, param.Scale))
+      conversion.emplace(precision, param.Scale);
+    const std::optional<CS_DECIMAL> value = (*conversion)(block, text);
     if (!value) return std::nullopt;
     *static_cast<CS_DECIMAL*>(param.Value) = *value;
     param.Length = sizeof *value;
@@ -131,16 +135,16 @@ Description convert_narrow_string(TransactionBlock& block, ZnParam& param, size_
           static_cast<CS_INT>(std::max(length, declared_length(param)) + 1)};
 }
 
-std::optional<Description> convert_value(TransactionBlock& block, ZnParam& param, size_t& narrow_room) {
+std::optional<Description> convert_value(TransactionBlock& block, ZnParam& param, Slot& slot) {
   if (param.HostType == ZnHostType::Date) return convert_moment(block, param, date_form);
   if (param.HostType == ZnHostType::Time) return convert_moment(block, param, time_form);
   if (param.HostType == ZnHostType::DateTime) return convert_moment(block, param, date_time_form);
 
   const ClientType type = client_type(*block.Connect, param.HostType);
   switch (type.datatype) {
-    case CS_CHAR_TYPE: return convert_narrow_string(block, param, narrow_room);
+    case CS_CHAR_TYPE: return convert_narrow_string(block, param, slot.narrow_room);
     case CS_UNICHAR_TYPE: return convert_wide_string(param);
-    case CS_DECIMAL_TYPE: return convert_decimal(block, param);
+    case CS_DECIMAL_TYPE: return convert_decimal(block, param, slot.decimal);
     case CS_BINARY_TYPE: return Description{param.Value, type.datatype, CS_FMT_UNUSED, param.Length};
     default:
       if (!is_null(param)) param.Length = type.size;
@@ -182,7 +186,7 @@ bool Parameters::convert(TransactionBlock& block, ZnParam& param, Slot& slot) {
     return false;
   }
 
-  std::optional<Description> description = convert_value(block, param, slot.narrow_room);
+  std::optional<Description> description = convert_value(block, param, slot);
   if (!description) return false;
   if (slot.description)
     description->max_length = std::max(description->max_length, slot.description->max_length);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "command/command.h"
+#include "exec/parameter_types.h"
 #include "host/values.h"
 
 namespace tav {
@@ -37,13 +38,15 @@ class Parameters {
 
   bool empty() const { return slots_.empty(); }
 
- private:
+  // What is kept of one parameter from one execution to the next.
   struct Slot {
     const ZnParam* param = nullptr;
     size_t narrow_room = 0;  // bytes of the record's NarrowBuffer
     std::optional<Description> description{};
+    std::optional<DecimalConversion> decimal{};
   };
 
+ private:
   bool convert(TransactionBlock& block, ZnParam& param, Slot& slot);
 
   std::vector<Slot> slots_;

@@ -143,6 +143,24 @@ TEST_F(Prepared, RunsRepeatedlyWithItsParametersAttachedOnce) {
   EXPECT_EQ(client.live().commands, 0u);
 }
 
+// Each execution converts a decimal at the precision and scale that the host gives it then.
+TEST_F(Prepared, ConvertsEachDecimalAtTheScaleThatItHasNow) {
+  server.on_prefix("insert").affects(1);
+  ASSERT_THAT(request(DBI_PREPARE, {.sql = L"insert t values (@Parm1)"}), Succeeded());
+  const std::pair<Variable, Numeric> executions[] = {{Variable::decimal(L"2.5", 9, 1), Numeric{"2.5"}},
+                                                     {Variable::decimal(L"2.5", 9, 3), Numeric{"2.500"}},
+                                                     {Variable::decimal(L"2.5", 4, 3), Numeric{"2.500"}},
+                                                     {Variable::decimal(L"2.5", 4, 1), Numeric{"2.5"}}};
+  for (const auto& [variable, value] : executions) {
+    EXPECT_THAT(execute({variable}), Succeeded());
+    EXPECT_THAT(server.last_command().parameter_values(), ElementsAre(Value{value}));
+    // The host's buffer holds the value in the client library's form, which carries its precision and scale.
+    const auto* sent = static_cast<const CS_DECIMAL*>(records<ZnParam>(list)[0]->Value);
+    EXPECT_EQ(sent->precision, variable.precision);
+    EXPECT_EQ(sent->scale, variable.scale);
+  }
+}
+
 TEST_F(Prepared, SendsLaterAndLongerValuesWhole) {
   const std::wstring long_text(5000, L'y');
   for (const bool wide : {false, true}) {
