@@ -435,11 +435,11 @@ bool deliver_column(TransactionBlock& block, size_t index, HostVariable& variabl
   return deliver(block, variable, *block.Connect->Row.columns[index]);
 }
 
-// A retrieval spends its time here, so no column is to cost a call of its own. A buffer that a longer text
-// replaced is noted as bound, since the binding is the driver's own.
+// A retrieval spends its time here, so a column costs one call: that of the conversion that its bind chose. A
+// buffer that a longer text replaced is noted as bound, since the binding is the driver's own.
 [[gnu::flatten]] bool deliver_columns(TransactionBlock& block, std::span<TavSelectColumn> columns) {
   BoundRow& row = block.Connect->Row;
-  // Taken once: any store into the host's memory could otherwise have moved them.
+  // Looked up once, since the compiler cannot know that a store into the host's memory leaves them in place.
   const std::span<const std::unique_ptr<BoundColumn>> bound = row.columns;
   bool is_whole = true;
   for (size_t index = 0; index < columns.size(); ++index) {
