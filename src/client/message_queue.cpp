@@ -1,6 +1,7 @@
 #include "client/message_queue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <span>
 
@@ -15,6 +16,9 @@ constexpr CS_INT connectionless_message = 143;
 Lock queue_lock;
 std::map<uint64_t, TavMessage> queue;  // by serial
 uint64_t last_serial;
+std::atomic<size_t> queued;  // the queue's size, set with the lock held
+
+void count_queued() { queued.store(queue.size(), std::memory_order_release); }
 
 bool concerns(const TavMessage& message, CS_CONNECTION* connection) {
   if (message.Connection) return message.Connection == connection;
@@ -44,12 +48,15 @@ CS_RETCODE Sys2_QueueMessage(CS_CONNECTION* connection, auto&& make_message) noe
     const std::scoped_lock locked{queue_lock};
     message.Serial = ++last_serial;
     queue.emplace(last_serial, std::move(message));
+    count_queued();
   } catch (const std::bad_alloc&) {
   }
   return CS_SUCCEED;
 }
 
 }  // namespace
+
+bool is_queue_empty() { return queued.load(std::memory_order_acquire) == 0; }
 
 std::optional<TavMessage> Sys2_FindMessage(CS_CONNECTION* connection) { return find_after(connection, 0); }
 
@@ -60,11 +67,13 @@ std::optional<TavMessage> Sys2_FindNextMessage(CS_CONNECTION* connection, const 
 void Sys2_RemoveMessage(const TavMessage& message) {
   const std::scoped_lock locked{queue_lock};
   queue.erase(message.Serial);
+  count_queued();
 }
 
 void discard_messages(CS_CONNECTION* connection) {
   const std::scoped_lock locked{queue_lock};
   std::erase_if(queue, [&](const auto& entry) { return concerns(entry.second, connection); });
+  count_queued();
 }
 
 CS_RETCODE CS_PUBLIC Tav0_ClientHandler(CS_CONTEXT*, CS_CONNECTION* connection, CS_CLIENTMSG* message) {

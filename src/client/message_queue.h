@@ -27,6 +27,10 @@ struct TavMessage {
   bool is(MessageKind kind, CS_INT number) const { return Kind == kind && Number == number; }
 };
 
+// Whether the queue holds no message of any connection. It is read without the lock, so that a request that
+// raised no message finds that out at almost no cost.
+bool is_queue_empty();
+
 // Copies of the connection's messages, oldest first. For null: those that this thread raised outside any.
 std::optional<TavMessage> Sys2_FindMessage(CS_CONNECTION* connection);
 std::optional<TavMessage> Sys2_FindNextMessage(CS_CONNECTION* connection, const TavMessage& after);

@@ -70,6 +70,7 @@ bool sort_out(TransactionBlock& block, const TavMessage& message) {
 }  // namespace
 
 std::optional<TavMessage> Sys2_GetMessage(TransactionBlock& block) {
+  if (is_queue_empty()) return std::nullopt;
   std::optional<TavMessage> pick;
   for (auto message = Sys2_FindMessage(block.ConnectionHandle); message;
        message = Sys2_FindNextMessage(block.ConnectionHandle, *message)) {
