@@ -172,13 +172,17 @@ bool put_bytes(const HostVariable& variable, const void* bytes, size_t size) {
   return true;
 }
 
-bool put(const HostVariable& variable, const auto& value) {
-  return put_bytes(variable, &value, sizeof value);
+// Its size is known here, so that its copy is a move and not a call into the run-time library.
+template <class Value>
+bool put(const HostVariable& variable, const Value& value) {
+  if (sizeof value > variable.size) return mark_cut(variable);
+  std::memcpy(variable.data, &value, sizeof value);
+  return true;
 }
 
 template <class Value>
 bool put_fixed(TransactionBlock&, HostVariable& variable, const BoundColumn& column) {
-  return put_bytes(variable, column.bytes(), sizeof(Value));
+  return put(variable, value_of<Value>(column));
 }
 
 bool put_as_bound(TransactionBlock&, HostVariable& variable, const BoundColumn& column) {
@@ -212,11 +216,11 @@ void Sys2_MoneyToDecimal(int64_t ten_thousandths, ZnDecimal& decimal) {
   if (ten_thousandths < 0) ZnShrDecimalSetSign(&decimal, TRUE);
 }
 
-std::optional<ZnDecimal> decimal_of(TransactionBlock& block, double number) {
+bool parse_number(TransactionBlock& block, double number, ZnDecimal& decimal) {
   constexpr int decimals = 6;
   char text[number_text_size];
   const auto [end, error] = std::to_chars(text, std::end(text), number, std::chars_format::fixed, decimals);
-  return parse_decimal(block, {text, error == std::errc{} ? end : text});
+  return parse_decimal(block, {text, error == std::errc{} ? end : text}, decimal);
 }
 
 // Empty when the client library cannot print it, which the parse then refuses.
@@ -230,11 +234,12 @@ std::string numeric_text(const TransactionBlock& block, const CS_NUMERIC& value)
   return text;
 }
 
-std::optional<ZnDecimal> decimal_of(TransactionBlock& block, const BoundColumn& column) {
+bool parse_column(TransactionBlock& block, const BoundColumn& column, ZnDecimal& decimal) {
   switch (column.form.datatype) {
-    case CS_FLOAT_TYPE: return decimal_of(block, value_of<double>(column));
-    case CS_NUMERIC_TYPE: return parse_decimal(block, numeric_text(block, value_of<CS_NUMERIC>(column)));
-    default: return parse_decimal(block, text_in<char>(column));
+    case CS_FLOAT_TYPE: return parse_number(block, value_of<double>(column), decimal);
+    case CS_NUMERIC_TYPE:
+      return parse_decimal(block, numeric_text(block, value_of<CS_NUMERIC>(column)), decimal);
+    default: return parse_decimal(block, text_in<char>(column), decimal);
   }
 }
 
@@ -245,14 +250,18 @@ std::optional<int64_t> money_of(const BoundColumn& column) {
   return int64_t{high} << 32 | low;
 }
 
+// Built or parsed where the host keeps it. A variable too small for it gets none, but a text that is no
+// decimal still fails the request.
 bool put_decimal(TransactionBlock& block, HostVariable& variable, const BoundColumn& column) {
+  const bool fits = variable.size >= sizeof(ZnDecimal);
   if (const std::optional<int64_t> amount = money_of(column)) {
-    if (variable.size < sizeof(ZnDecimal)) return mark_cut(variable);
+    if (!fits) return mark_cut(variable);
     Sys2_MoneyToDecimal(*amount, *static_cast<ZnDecimal*>(variable.data));
     return true;
   }
-  const std::optional<ZnDecimal> decimal = decimal_of(block, column);
-  return decimal && put(variable, *decimal);
+  ZnDecimal unkept;
+  return parse_column(block, column, fits ? *static_cast<ZnDecimal*>(variable.data) : unkept) &&
+         (fits || mark_cut(variable));
 }
 
 bool put_date_time(TransactionBlock& block, HostVariable& variable, const BoundColumn& column) {
@@ -305,6 +314,14 @@ void trim(const ConnectInfo& info, wchar_t* text, size_t length) {
   if (text[length - 1] <= L' ' || text[length - 1] > L'~') ZnShrTrimBlanks(text, Trim::trailing);
 }
 
+// A fetched text is short, and a loop copies it sooner than the run-time library's call would.
+size_t copy_fetched_text(std::span<wchar_t> buffer, std::wstring_view text) {
+  text = cut(text, buffer.size() - 1);
+  for (size_t index = 0; index < text.size(); ++index) buffer[index] = text[index];
+  buffer[text.size()] = L'\0';
+  return text.size();
+}
+
 // The column was bound with the variable's own size, so its text fits.
 bool put_wide(TransactionBlock& block, HostVariable& variable, const BoundColumn& column) {
   const std::span buffer = wide_buffer(variable);
@@ -312,7 +329,7 @@ bool put_wide(TransactionBlock& block, HostVariable& variable, const BoundColumn
     copy_text(buffer, whole_characters(text_in<wchar_t>(column)));
     return mark_cut(variable);
   }
-  trim(*block.Connect, buffer.data(), copy_text(buffer, text_in<wchar_t>(column)));
+  trim(*block.Connect, buffer.data(), copy_fetched_text(buffer, text_in<wchar_t>(column)));
   return true;
 }
 
@@ -467,15 +484,15 @@ bool deliver_status(TransactionBlock& block, const HostVariable& variable) {
   return !takes_integer || put(variable, info.ReturnStatus);
 }
 
-std::optional<ZnDecimal> parse_decimal(TransactionBlock& block, std::string_view text) {
+bool parse_decimal(TransactionBlock& block, std::string_view text, ZnDecimal& decimal) {
   // A number is plain ASCII in every character set.
   wchar_t wide[number_text_size];
   if (text.size() < std::size(wide)) {
     *std::ranges::copy(text, wide).out = L'\0';
-    if (ZnDecimal decimal{}; ZnShrTextToDecimal(&decimal, wide)) return decimal;
+    if (ZnShrTextToDecimal(&decimal, wide)) return true;
   }
   fail_with_key(block, L"TAV_DEC_CVTERR");
-  return std::nullopt;
+  return false;
 }
 
 }  // namespace tav

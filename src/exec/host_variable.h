@@ -60,7 +60,8 @@ bool deliver_status(TransactionBlock& block, const HostVariable& variable);
 // Holds any number of the server as text.
 constexpr size_t number_text_size = 100;
 
-// Nothing for a text that the host cannot hold as a decimal, and then the request has failed.
-std::optional<ZnDecimal> parse_decimal(TransactionBlock& block, std::string_view text);
+// False for a text that the host cannot hold as a decimal, and then the request has failed. The host's parse
+// writes the value, which may be in the host's own memory.
+bool parse_decimal(TransactionBlock& block, std::string_view text, ZnDecimal& decimal);
 
 }  // namespace tav

@@ -98,7 +98,7 @@ void Sys2_GetIdentityValue(TransactionBlock& block) {
                      L"room for a decimal")) {
     TextColumn<number_text_size> digits{1};
     select_identity(block, digits, [&] {
-      if (const auto value = parse_decimal(block, digits.narrow())) *block.Arg2.as<ZnDecimal>() = *value;
+      if (ZnDecimal value; parse_decimal(block, digits.narrow(), value)) *block.Arg2.as<ZnDecimal>() = value;
     });
   }
 }
