@@ -1,5 +1,7 @@
-// Where the client library puts the rows that the host fetches. It is never given an address of the host's,
-// so the host may size, replace and free its buffers as it likes.
+// Where the client library puts the rows that the host fetches. A value that it writes in the host's own form
+// goes straight into the host's variable, and any other into memory of the driver's, from which it is
+// converted. Each fetch first sees that such a variable is where it was bound, so the host may size, replace
+// and free its buffers as it likes.
 #pragma once
 
 #include <memory>
@@ -41,7 +43,8 @@ struct BoundColumn {
   ColumnForm form;
   CS_INT length = 0;  // of the value fetched last, a terminator included
   CS_SMALLINT indicator = 0;
-  bool is_bound = false;  // to the current result
+  bool is_bound = false;     // to the current result
+  void* variable = nullptr;  // the host's, when the value is bound straight into it
 
   // Chosen at the bind, for a variable of that type.
   ZnHostType host_type{};
@@ -52,6 +55,14 @@ struct BoundColumn {
   std::unique_ptr<std::byte[]> far_bytes;
 };
 
+// A variable of the host that a value is bound straight into, as it was at the bind.
+struct BoundPlace {
+  size_t index;
+  void* data;
+  ZnHostType type;
+  size_t size;
+};
+
 // A column's memory lasts until another is bound in its place, or the command has been dropped.
 struct BoundRow {
   std::vector<std::unique_ptr<BoundColumn>> columns;
@@ -60,6 +71,8 @@ struct BoundRow {
 
   // The host's array as it was bound, by which a run-time bind sees what the host has changed.
   std::vector<TavSelectColumn> select_list;
+  // Of those columns, the ones bound straight into the host's variables, which a fetch checks first.
+  std::vector<BoundPlace> places;
 
   // Each result is bound anew.
   void forget_bindings() {
@@ -68,6 +81,7 @@ struct BoundRow {
     }
     follows_status = is_bound = false;
     select_list.clear();
+    places.clear();
   }
 };
 

@@ -382,6 +382,29 @@ PutValue put_for(ZnHostType type, const ColumnForm& form) {
   }
 }
 
+// Where the client library writes a value in the variable's own form, a run-time bind puts it straight into
+// the variable.
+bool is_host_form(ZnHostType type, const ColumnForm& form) {
+  switch (form.datatype) {
+    case CS_TINYINT_TYPE:
+    case CS_SMALLINT_TYPE:
+    case CS_USMALLINT_TYPE:
+    case CS_INT_TYPE:
+    case CS_UINT_TYPE:
+    case CS_BIGINT_TYPE:
+    case CS_UBIGINT_TYPE: return true;
+    case CS_FLOAT_TYPE: return type == ZnHostType::Double;
+    default: return false;
+  }
+}
+
+// Null where the value goes into memory of the driver's.
+void* place_in_variable(const HostVariable& variable, const ColumnForm& form) {
+  const bool fits = variable.size >= form.size;
+  const bool is_in_place = variable.path == FetchPath::run_time && fits && is_host_form(variable.type, form);
+  return is_in_place ? variable.data : nullptr;
+}
+
 // The conversion was chosen at the bind, unless the host has since changed the variable's type.
 bool convert(TransactionBlock& block, HostVariable& variable, const BoundColumn& column) {
   if (variable.type == ZnHostType::LongBinary) return put_blob(block, variable, column);
@@ -406,6 +429,16 @@ bool deliver(TransactionBlock& block, HostVariable& variable, BoundColumn& colum
   return is_whole;
 }
 
+// The client library has written the value into the variable. In a row that failed, a column that got no
+// value still holds an earlier row's.
+bool deliver_in_place(const TavSelectColumn& variable, BoundColumn& column) {
+  const bool is_null = column.indicator == CS_NULLDATA;
+  const bool is_whole = is_null || (column.indicator == 0 && column.length != 0);
+  *variable.Indicator = is_null ? CS_NULLDATA : is_whole ? 0 : std::max(variable.Length, 1);
+  column.length = column.indicator = 0;
+  return is_whole;
+}
+
 void choose_put(BoundColumn& column, ZnHostType type) {
   column.host_type = type;
   column.put = put_for(type, column.form);
@@ -417,10 +450,11 @@ bool bind_variable(TransactionBlock& block, Command& command, size_t index, cons
   if (!has_buffers(block, variable)) return false;
   BoundRow& row = block.Connect->Row;
   const ColumnForm form = form_for(*block.Connect, variable);
+  void* const place = place_in_variable(variable, form);
   if (index >= row.columns.size()) row.columns.resize(index + 1);
   std::unique_ptr<BoundColumn>& bound = row.columns[index];
   const bool has_form = bound && bound->form == form;
-  if (has_form && bound->is_bound) {
+  if (has_form && bound->is_bound && bound->variable == place) {
     choose_put(*bound, variable.type);
     return true;
   }
@@ -431,11 +465,12 @@ bool bind_variable(TransactionBlock& block, Command& command, size_t index, cons
   std::unique_ptr<BoundColumn> fresh = has_form ? nullptr : std::make_unique<BoundColumn>(form);
   BoundColumn& column = fresh ? *fresh : *bound;
   choose_put(column, variable.type);
+  column.variable = place;
   CS_DATAFMT format = data_format(form.datatype, form.size, form.format);
   format.precision = form.precision;
   format.scale = form.scale;
-  column.is_bound = command.call(client().ct_bind, static_cast<CS_INT>(index + 1), &format, column.bytes(),
-                                 &column.length, &column.indicator);
+  column.is_bound = command.call(client().ct_bind, static_cast<CS_INT>(index + 1), &format,
+                                 place ? place : column.bytes(), &column.length, &column.indicator);
   if (!column.is_bound) return false;
   if (fresh) bound = std::move(fresh);
   return true;
@@ -443,7 +478,8 @@ bool bind_variable(TransactionBlock& block, Command& command, size_t index, cons
 
 bool has_bound_column(TransactionBlock& block, size_t index) {
   const auto& columns = block.Connect->Row.columns;
-  if (index < columns.size() && columns[index] && columns[index]->is_bound) return true;
+  if (index < columns.size() && columns[index] && columns[index]->is_bound && !columns[index]->variable)
+    return true;
   fail_for_lack_of(block, L"a bind of each column");
   return false;
 }
@@ -452,16 +488,38 @@ bool deliver_column(TransactionBlock& block, size_t index, HostVariable& variabl
   return deliver(block, variable, *block.Connect->Row.columns[index]);
 }
 
-// A retrieval spends its time here, so a column costs one call: that of the conversion that its bind chose. A
-// buffer that a longer text replaced is noted as bound, since the binding is the driver's own.
+void note_places(BoundRow& row, size_t count) {
+  row.places.clear();
+  for (size_t index = 0; index < count; ++index) {
+    const BoundColumn& column = *row.columns[index];
+    if (column.variable) row.places.push_back({index, column.variable, column.host_type, column.form.size});
+  }
+}
+
+bool holds_variables(const BoundRow& row, std::span<const TavSelectColumn> columns) {
+  return std::ranges::all_of(row.places, [&](const BoundPlace& place) {
+    const TavSelectColumn& column = columns[place.index];
+    return column.Data == place.data && column.HostType == place.type && column.Length >= 0 &&
+           static_cast<size_t>(column.Length) >= place.size;
+  });
+}
+
+// A retrieval spends its time here, so a column costs one call: that of the conversion that its bind chose,
+// unless its value is in the variable already. A buffer that a longer text replaced is noted as bound, since
+// the binding is the driver's own.
 [[gnu::flatten]] bool deliver_columns(TransactionBlock& block, std::span<TavSelectColumn> columns) {
   BoundRow& row = block.Connect->Row;
   // Looked up once, since the compiler cannot know that a store into the host's memory leaves them in place.
   const std::span<const std::unique_ptr<BoundColumn>> bound = row.columns;
   bool is_whole = true;
   for (size_t index = 0; index < columns.size(); ++index) {
+    BoundColumn& column = *bound[index];
+    if (column.variable) {
+      is_whole &= deliver_in_place(columns[index], column);
+      continue;
+    }
     HostVariable variable = variable_of(columns[index]);
-    is_whole &= deliver(block, variable, *bound[index]);
+    is_whole &= deliver(block, variable, column);
     if (variable.data == columns[index].Data) continue;
     columns[index].Data = variable.data;
     if (index < row.select_list.size()) row.select_list[index].Data = variable.data;

@@ -48,8 +48,15 @@ inline HostVariable variable_of(const TavSelectColumn& column) {
 // after a failure, which is in the block.
 bool bind_variable(TransactionBlock& block, Command& command, size_t index, const HostVariable& variable);
 
-// Whether column `index` is bound to the current result; the request fails if not.
+// Whether column `index` is bound to the current result for a design-time fetch; the request fails if not.
 bool has_bound_column(TransactionBlock& block, size_t index);
+
+// Notes which of the first `count` columns, each bound, are bound straight into a variable of the host.
+void note_places(BoundRow& row, size_t count);
+
+// Whether each variable that a value is bound straight into is still where it was, as large and of the same
+// type. Until it is bound again, a fetch into a variable that the host has replaced would miss it.
+bool holds_variables(const BoundRow& row, std::span<const TavSelectColumn> columns);
 
 // These fill each variable and its indicator, and tell whether every value arrived uncut. A conversion that
 // fails is in the block. Each column is bound already, as a run-time fetch sees to for each of the host's.

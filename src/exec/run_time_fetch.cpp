@@ -61,15 +61,18 @@ bool bind_columns(TransactionBlock& block, Command& command) {
     column.BoundHostType = column.HostType;
   }
   row.select_list.assign(columns.begin(), columns.end());
+  note_places(row, columns.size());
   row.is_bound = true;
   return true;
 }
 
 // The host binds what it changes. A fetch binds only what a new result has let go of, which the host takes to
-// be still bound.
+// be still bound, and a variable that the client library would write into but the host has replaced.
 bool is_bound_for_fetch(TransactionBlock& block, Command& command) {
   const BoundRow& row = block.Connect->Row;
-  const bool is_bound = row.is_bound && row.select_list.size() == select_list(block).columns.size();
+  const std::span columns = select_list(block).columns;
+  const bool is_bound =
+      row.is_bound && row.select_list.size() == columns.size() && holds_variables(row, columns);
   return is_bound || bind_columns(block, command);
 }
 

@@ -64,6 +64,26 @@ TEST_F(Fetching, TheHostMayChangeTypeAndBufferBetweenRows) {
   EXPECT_THAT(list.rows(), ElementsAre(L"2"));
 }
 
+// A number is fetched straight into the host's variable. One that the host replaces between two fetches,
+// without binding again, takes the next value all the same.
+TEST_F(Fetching, ANumberGoesIntoTheVariableThatTheHostHasNow) {
+  server.on("select").returns({column::integer("id"), column::double_precision("weight")},
+                              {{1, 0.5}, {2, 1.5}, {3, 2.5}});
+  run();
+  SelectList list{transaction};
+  ASSERT_THAT(list.fetch(), Succeeded());
+  EXPECT_EQ(list.row(), L"1|0.5");
+
+  for (TavSelectColumn& column : list.columns) {
+    void* const replaced = ZnShrPoolAlloc(block.Pool, static_cast<size_t>(column.Length), 0);
+    ZnShrPoolFree(block.Pool, std::exchange(column.Data, replaced));
+  }
+  ASSERT_THAT(list.fetch(), Succeeded());
+  EXPECT_EQ(list.row(), L"2|1.5");
+  ASSERT_THAT(list.fetch(), Succeeded());
+  EXPECT_EQ(list.row(), L"3|2.5");
+}
+
 // The conversion of a column is chosen at the bind, but a variable whose type the host changes between two
 // fetches, without binding again, takes the next value in its new type.
 TEST_F(Fetching, AVariableWhoseTypeTheHostChangesWithoutABindTakesItsNewType) {
