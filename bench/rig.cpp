@@ -34,6 +34,7 @@ bool is_same(const Command& one, const Command& other) {
 
 Rig::Rig() : transaction(driver_entry()) {
   host().poisons_memory = false;
+  host().checks_objects = false;
   ClientControl& client = load_client_library();
   client.set_recording(false);
   client.install(&server);

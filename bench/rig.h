@@ -1,4 +1,5 @@
-// The driver, connected to a server of its own, with the stand-ins' recording and poisoning turned off.
+// The driver, connected to a server of its own, with the stand-ins' recording, poisoning and object checks
+// turned off.
 #pragma once
 
 #include <functional>

@@ -63,6 +63,9 @@ struct Host {
 
   // Without it, new and freed blocks are not filled and none is held back, as with an ordinary allocator.
   bool poisons_memory = true;
+  // Without it, a list, table or string handed to the host's functions is taken to be alive unless it is
+  // null, as an ordinary host takes it, and is not looked up among the live blocks.
+  bool checks_objects = true;
 
   // Sees each block of a pool or of the allocator as it is freed, before its content is destroyed.
   std::function<void(std::span<const std::byte>)> on_free;

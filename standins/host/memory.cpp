@@ -207,7 +207,7 @@ void call_off_allocation_failure(ZnPool* pool) { heap().plan_failure(pool, std::
 void audit_memory() { heap().audit(); }
 
 bool check_live(const void* object, const char* operation) {
-  if (heap().owner(object)) return true;
+  if (object && (!host().checks_objects || heap().owner(object))) return true;
   record_fault(std::string(operation) + ": the object is null, or was destroyed");
   return false;
 }
