@@ -382,8 +382,8 @@ PutValue put_for(ZnHostType type, const ColumnForm& form) {
   }
 }
 
-// Where the client library writes a value in the variable's own form, a run-time bind puts it straight into
-// the variable.
+// Where the client library writes a value in the variable's own form, a number or a wide text, a run-time
+// bind puts it straight into the variable.
 bool is_host_form(ZnHostType type, const ColumnForm& form) {
   switch (form.datatype) {
     case CS_TINYINT_TYPE:
@@ -392,7 +392,9 @@ bool is_host_form(ZnHostType type, const ColumnForm& form) {
     case CS_INT_TYPE:
     case CS_UINT_TYPE:
     case CS_BIGINT_TYPE:
-    case CS_UBIGINT_TYPE: return true;
+    case CS_UBIGINT_TYPE:
+    case CS_UNICHAR_TYPE:
+    case CS_UNITEXT_TYPE: return true;
     case CS_FLOAT_TYPE: return type == ZnHostType::Double;
     default: return false;
   }
@@ -429,12 +431,25 @@ bool deliver(TransactionBlock& block, HostVariable& variable, BoundColumn& colum
   return is_whole;
 }
 
+// A wide text that the client library wrote into the variable: a whole one is trimmed as the profile says,
+// and a cut one ends at a whole character.
+void end_wide_text(const ConnectInfo& info, const TavSelectColumn& variable, const BoundColumn& column,
+                   bool is_whole) {
+  auto* const text = static_cast<wchar_t*>(variable.Data);
+  const std::wstring_view room{text, column.form.size / sizeof(wchar_t) - 1};
+  const size_t length = static_cast<size_t>(column.length) / sizeof(wchar_t) - 1;
+  if (is_whole) return trim(info, text, std::min(length, room.size()));
+  text[whole_characters(room.substr(0, room.find(L'\0'))).size()] = L'\0';
+}
+
 // The client library has written the value into the variable. In a row that failed, a column that got no
 // value still holds an earlier row's.
-bool deliver_in_place(const TavSelectColumn& variable, BoundColumn& column) {
+bool deliver_in_place(const ConnectInfo& info, const TavSelectColumn& variable, BoundColumn& column) {
   const bool is_null = column.indicator == CS_NULLDATA;
   const bool is_whole = is_null || (column.indicator == 0 && column.length != 0);
   *variable.Indicator = is_null ? CS_NULLDATA : is_whole ? 0 : std::max(variable.Length, 1);
+  const bool is_text = column.form.datatype == CS_UNICHAR_TYPE || column.form.datatype == CS_UNITEXT_TYPE;
+  if (is_text && !is_null && column.length != 0) end_wide_text(info, variable, column, is_whole);
   column.length = column.indicator = 0;
   return is_whole;
 }
@@ -515,7 +530,7 @@ bool holds_variables(const BoundRow& row, std::span<const TavSelectColumn> colum
   for (size_t index = 0; index < columns.size(); ++index) {
     BoundColumn& column = *bound[index];
     if (column.variable) {
-      is_whole &= deliver_in_place(columns[index], column);
+      is_whole &= deliver_in_place(*block.Connect, columns[index], column);
       continue;
     }
     HostVariable variable = variable_of(columns[index]);
