@@ -64,24 +64,25 @@ TEST_F(Fetching, TheHostMayChangeTypeAndBufferBetweenRows) {
   EXPECT_THAT(list.rows(), ElementsAre(L"2"));
 }
 
-// A number is fetched straight into the host's variable. One that the host replaces between two fetches,
-// without binding again, takes the next value all the same.
-TEST_F(Fetching, ANumberGoesIntoTheVariableThatTheHostHasNow) {
-  server.on("select").returns({column::integer("id"), column::double_precision("weight")},
-                              {{1, 0.5}, {2, 1.5}, {3, 2.5}});
+// A number or a wide text is fetched straight into the host's variable. One that the host replaces between
+// two fetches, without binding again, takes the next value all the same.
+TEST_F(Fetching, AValueInTheHostsFormGoesIntoTheVariableThatTheHostHasNow) {
+  server.on("select").returns(
+      {column::integer("id"), column::double_precision("weight"), column::univarchar("remark", 8)},
+      {{1, 0.5, L"one"}, {2, 1.5, L"two"}, {3, 2.5, L"three"}});
   run();
   SelectList list{transaction};
   ASSERT_THAT(list.fetch(), Succeeded());
-  EXPECT_EQ(list.row(), L"1|0.5");
+  EXPECT_EQ(list.row(), L"1|0.5|one");
 
   for (TavSelectColumn& column : list.columns) {
     void* const replaced = ZnShrPoolAlloc(block.Pool, static_cast<size_t>(column.Length), 0);
     ZnShrPoolFree(block.Pool, std::exchange(column.Data, replaced));
   }
   ASSERT_THAT(list.fetch(), Succeeded());
-  EXPECT_EQ(list.row(), L"2|1.5");
+  EXPECT_EQ(list.row(), L"2|1.5|two");
   ASSERT_THAT(list.fetch(), Succeeded());
-  EXPECT_EQ(list.row(), L"3|2.5");
+  EXPECT_EQ(list.row(), L"3|2.5|three");
 }
 
 // The conversion of a column is chosen at the bind, but a variable whose type the host changes between two
