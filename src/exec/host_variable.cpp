@@ -145,13 +145,18 @@ std::span<const std::byte> bytes_in(const BoundColumn& column) {
 }
 
 // A whole value comes with its length, which counts the terminator. Only a cut one is searched for its end.
+// `bytes` are where the client library wrote it: the column's memory, or the variable that it is bound into.
 template <class Char>
-std::basic_string_view<Char> text_in(const BoundColumn& column) {
-  const std::basic_string_view room{reinterpret_cast<const Char*>(column.bytes()),
-                                    column.form.size / sizeof(Char) - 1};
+std::basic_string_view<Char> text_in(const BoundColumn& column, const void* bytes) {
+  const std::basic_string_view room{static_cast<const Char*>(bytes), column.form.size / sizeof(Char) - 1};
   const auto length = static_cast<size_t>(column.length) / sizeof(Char);
   if (column.indicator == 0 && length > 0) return room.substr(0, length - 1);
   return {room.begin(), std::ranges::find(room, Char{})};
+}
+
+template <class Char>
+std::basic_string_view<Char> text_in(const BoundColumn& column) {
+  return text_in<Char>(column, column.bytes());
 }
 
 std::span<wchar_t> wide_buffer(const HostVariable& variable) {
@@ -314,14 +319,6 @@ void trim(const ConnectInfo& info, wchar_t* text, size_t length) {
   if (text[length - 1] <= L' ' || text[length - 1] > L'~') ZnShrTrimBlanks(text, Trim::trailing);
 }
 
-// A fetched text is short, and a loop copies it sooner than the run-time library's call would.
-size_t copy_fetched_text(std::span<wchar_t> buffer, std::wstring_view text) {
-  text = cut(text, buffer.size() - 1);
-  for (size_t index = 0; index < text.size(); ++index) buffer[index] = text[index];
-  buffer[text.size()] = L'\0';
-  return text.size();
-}
-
 // The column was bound with the variable's own size, so its text fits.
 bool put_wide(TransactionBlock& block, HostVariable& variable, const BoundColumn& column) {
   const std::span buffer = wide_buffer(variable);
@@ -329,7 +326,7 @@ bool put_wide(TransactionBlock& block, HostVariable& variable, const BoundColumn
     copy_text(buffer, whole_characters(text_in<wchar_t>(column)));
     return mark_cut(variable);
   }
-  trim(*block.Connect, buffer.data(), copy_fetched_text(buffer, text_in<wchar_t>(column)));
+  trim(*block.Connect, buffer.data(), copy_text(buffer, text_in<wchar_t>(column)));
   return true;
 }
 
@@ -382,9 +379,14 @@ PutValue put_for(ZnHostType type, const ColumnForm& form) {
   }
 }
 
+bool is_wide_text(const ColumnForm& form) {
+  return form.datatype == CS_UNICHAR_TYPE || form.datatype == CS_UNITEXT_TYPE;
+}
+
 // Where the client library writes a value in the variable's own form, a number or a wide text, a run-time
 // bind puts it straight into the variable.
 bool is_host_form(ZnHostType type, const ColumnForm& form) {
+  if (is_wide_text(form)) return true;
   switch (form.datatype) {
     case CS_TINYINT_TYPE:
     case CS_SMALLINT_TYPE:
@@ -392,9 +394,7 @@ bool is_host_form(ZnHostType type, const ColumnForm& form) {
     case CS_INT_TYPE:
     case CS_UINT_TYPE:
     case CS_BIGINT_TYPE:
-    case CS_UBIGINT_TYPE:
-    case CS_UNICHAR_TYPE:
-    case CS_UNITEXT_TYPE: return true;
+    case CS_UBIGINT_TYPE: return true;
     case CS_FLOAT_TYPE: return type == ZnHostType::Double;
     default: return false;
   }
@@ -436,10 +436,9 @@ bool deliver(TransactionBlock& block, HostVariable& variable, BoundColumn& colum
 void end_wide_text(const ConnectInfo& info, const TavSelectColumn& variable, const BoundColumn& column,
                    bool is_whole) {
   auto* const text = static_cast<wchar_t*>(variable.Data);
-  const std::wstring_view room{text, column.form.size / sizeof(wchar_t) - 1};
-  const size_t length = static_cast<size_t>(column.length) / sizeof(wchar_t) - 1;
-  if (is_whole) return trim(info, text, std::min(length, room.size()));
-  text[whole_characters(room.substr(0, room.find(L'\0'))).size()] = L'\0';
+  const std::wstring_view written = text_in<wchar_t>(column, text);
+  if (is_whole) return trim(info, text, written.size());
+  text[whole_characters(written).size()] = L'\0';
 }
 
 // The client library has written the value into the variable. In a row that failed, a column that got no
@@ -448,8 +447,8 @@ bool deliver_in_place(const ConnectInfo& info, const TavSelectColumn& variable, 
   const bool is_null = column.indicator == CS_NULLDATA;
   const bool is_whole = is_null || (column.indicator == 0 && column.length != 0);
   *variable.Indicator = is_null ? CS_NULLDATA : is_whole ? 0 : std::max(variable.Length, 1);
-  const bool is_text = column.form.datatype == CS_UNICHAR_TYPE || column.form.datatype == CS_UNITEXT_TYPE;
-  if (is_text && !is_null && column.length != 0) end_wide_text(info, variable, column, is_whole);
+  if (is_wide_text(column.form) && !is_null && column.length != 0)
+    end_wide_text(info, variable, column, is_whole);
   column.length = column.indicator = 0;
   return is_whole;
 }
