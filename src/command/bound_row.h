@@ -71,7 +71,8 @@ struct BoundRow {
 
   // The host's array as it was bound, by which a run-time bind sees what the host has changed.
   std::vector<TavSelectColumn> select_list;
-  // Of those columns, the ones bound straight into the host's variables, which a fetch checks first.
+  // Of those columns, the ones bound straight into the host's variables, which a fetch checks first. They are
+  // listed apart, so that the check reads one short list rather than every column.
   std::vector<BoundPlace> places;
 
   // Each result is bound anew.
