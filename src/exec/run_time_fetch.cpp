@@ -48,8 +48,7 @@ bool is_same_variable(const TavSelectColumn& now, const TavSelectColumn& bound) 
 }
 
 // Binds what the host has changed since its last bind, and after a new result every column.
-bool bind_columns(TransactionBlock& block, Command& command) {
-  const std::span columns = select_list(block).columns;
+bool bind_columns(TransactionBlock& block, Command& command, std::span<TavSelectColumn> columns) {
   BoundRow& row = block.Connect->Row;
   if (row.is_bound && std::ranges::equal(columns, row.select_list, is_same_variable)) return true;
 
@@ -68,22 +67,21 @@ bool bind_columns(TransactionBlock& block, Command& command) {
 
 // The host binds what it changes. A fetch binds only what a new result has let go of, which the host takes to
 // be still bound, and a variable that the client library would write into but the host has replaced.
-bool is_bound_for_fetch(TransactionBlock& block, Command& command) {
+bool is_bound_for_fetch(TransactionBlock& block, Command& command, std::span<TavSelectColumn> columns) {
   const BoundRow& row = block.Connect->Row;
-  const std::span columns = select_list(block).columns;
   const bool is_bound =
       row.is_bound && row.select_list.size() == columns.size() && holds_variables(row, columns);
-  return is_bound || bind_columns(block, command);
+  return is_bound || bind_columns(block, command, columns);
 }
 
-bool Sys2_ConvertFetchedRow(TransactionBlock& block) {
-  const auto [status, columns] = select_list(block);
-  const bool is_status_whole = !status || deliver_status(block, variable_of(*status));
-  return (!is_at_rows(*block.Connect) || deliver_columns(block, columns)) && is_status_whole;
+bool Sys2_ConvertFetchedRow(TransactionBlock& block, const SelectList& list) {
+  const bool is_status_whole = !list.status || deliver_status(block, variable_of(*list.status));
+  return (!is_at_rows(*block.Connect) || deliver_columns(block, list.columns)) && is_status_whole;
 }
 
-void deliver_row(TransactionBlock& block, CS_RETCODE code) {
-  if (take_row(block, code, [&] { return Sys2_ConvertFetchedRow(block); })) block.Connect->RowsAffected = 1;
+void deliver_row(TransactionBlock& block, CS_RETCODE code, const SelectList& list) {
+  if (take_row(block, code, [&] { return Sys2_ConvertFetchedRow(block, list); }))
+    block.Connect->RowsAffected = 1;
 }
 
 }  // namespace
@@ -116,7 +114,7 @@ void GETSELINFO(TransactionBlock& block) {
 void BINDSELBUFFER(TransactionBlock& block) {
   if (!is_ready(block, L"BINDSELBUFFER", rc::failure)) return;
   Command command = Command::pending(block);
-  if (is_at_rows(*block.Connect)) bind_columns(block, command);
+  if (is_at_rows(*block.Connect)) bind_columns(block, command, select_list(block).columns);
   block.Connect->NextResultReady = false;
 }
 
@@ -125,13 +123,13 @@ void RTFETCHNEXT(TransactionBlock& block) {
   if (info.ScrollCursorOpen) return RTCURSORFETCH(block, CS_NEXT);
   if (!is_ready(block, L"RTFETCHNEXT", rc::not_found)) return;
 
+  const SelectList list = select_list(block);
   if (is_at_rows(info)) {
     Command command = Command::pending(block);
-    if (!is_bound_for_fetch(block, command)) return;
-    if (const CS_RETCODE code = command.fetch(); code != CS_END_DATA) return deliver_row(block, code);
+    if (!is_bound_for_fetch(block, command, list.columns)) return;
+    if (const CS_RETCODE code = command.fetch(); code != CS_END_DATA) return deliver_row(block, code, list);
   } else if (is_status_due(info)) {
-    if (require(block, select_list(block).status, L"a place for the return status"))
-      deliver_row(block, CS_SUCCEED);
+    if (require(block, list.status, L"a place for the return status")) deliver_row(block, CS_SUCCEED, list);
     return;
   }
   end_rows(block, FetchPath::run_time);
@@ -143,15 +141,16 @@ void RTCURSORFETCH(TransactionBlock& block, CS_INT direction) {
   if (!info.ScrollCursorOpen || !client().ct_scroll_fetch)
     return fail_with_key(block, L"IDS_CS_INVALID_CURSOR_OPERATION");
 
+  const SelectList list = select_list(block);
   Command command = Command::pending(block);
-  if (!is_bound_for_fetch(block, command)) return;
+  if (!is_bound_for_fetch(block, command, list.columns)) return;
   CS_INT rows = 0;
   switch (const CS_RETCODE code =
               client().ct_scroll_fetch(command.handle(), direction, CS_UNUSED, CS_TRUE, &rows)) {
     case CS_CURSOR_BEFORE_FIRST:
     case CS_CURSOR_AFTER_LAST: block.ReturnCode = rc::not_found; break;
     case CS_SCROLL_CURSOR_ENDS: info.ScrollCursorOpen = false; break;
-    default: deliver_row(block, code);
+    default: deliver_row(block, code, list);
   }
 }
 
