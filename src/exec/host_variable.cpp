@@ -248,22 +248,27 @@ bool parse_column(TransactionBlock& block, const BoundColumn& column, ZnDecimal&
   }
 }
 
-std::optional<int64_t> money_of(const BoundColumn& column) {
+bool is_money(const ColumnForm& form) {
+  return form.datatype == CS_MONEY_TYPE || form.datatype == CS_MONEY4_TYPE;
+}
+
+int64_t money_of(const BoundColumn& column) {
   if (column.form.datatype == CS_MONEY4_TYPE) return value_of<int32_t>(column);
-  if (column.form.datatype != CS_MONEY_TYPE) return std::nullopt;
   const auto [high, low] = value_of<CS_MONEY>(column);
   return int64_t{high} << 32 | low;
 }
 
-// Built or parsed where the host keeps it. A variable too small for it gets none, but a text that is no
-// decimal still fails the request.
+// Built where the host keeps it. A variable too small for it gets none.
+bool put_money(TransactionBlock&, HostVariable& variable, const BoundColumn& column) {
+  if (variable.size < sizeof(ZnDecimal)) return mark_cut(variable);
+  Sys2_MoneyToDecimal(money_of(column), *static_cast<ZnDecimal*>(variable.data));
+  return true;
+}
+
+// Parsed where the host keeps it. A variable too small for it gets none, but a text that is no decimal still
+// fails the request.
 bool put_decimal(TransactionBlock& block, HostVariable& variable, const BoundColumn& column) {
   const bool fits = variable.size >= sizeof(ZnDecimal);
-  if (const std::optional<int64_t> amount = money_of(column)) {
-    if (!fits) return mark_cut(variable);
-    Sys2_MoneyToDecimal(*amount, *static_cast<ZnDecimal*>(variable.data));
-    return true;
-  }
   ZnDecimal unkept;
   return parse_column(block, column, fits ? *static_cast<ZnDecimal*>(variable.data) : unkept) &&
          (fits || mark_cut(variable));
@@ -368,7 +373,7 @@ PutValue put_for(ZnHostType type, const ColumnForm& form) {
     case Double: return put_whole<put_floating<double>>;
     case Real: return put_whole<put_floating<float>>;
     case Decimal:
-    case Money: return put_whole<put_decimal>;
+    case Money: return is_money(form) ? put_whole<put_money> : put_whole<put_decimal>;
     case Date:
     case Time:
     case DateTime: return put_date_time;
