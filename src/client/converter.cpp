@@ -15,29 +15,8 @@ ptrdiff_t count_quotes(const auto& text) {
       text, [](auto character) { return character == '\'' || character == '"' || character == ']'; });
 }
 
-// Most text is plain ASCII, which is the same in every code page of a connection. Both of these go four
-// characters at a time, and fail at the first that is not ASCII.
-bool widen_ascii(std::span<wchar_t> buffer, std::string_view text) {
-  if (text.size() > buffer.size()) return false;
-  const char* bytes = text.data();
-  wchar_t* wide = buffer.data();
-  size_t left = text.size();
-  for (; left >= 4; left -= 4, bytes += 4, wide += 4) {
-    uint32_t four;
-    std::memcpy(&four, bytes, sizeof four);
-    if (four & 0x8080'8080) return false;
-    const uint32_t pairs[] = {(four & 0xff) | (four << 8 & 0xff'0000),
-                              (four >> 16 & 0xff) | (four >> 8 & 0xff'0000)};
-    std::memcpy(wide, pairs, sizeof pairs);
-  }
-  for (; left > 0; --left) {
-    if (*bytes & 0x80) return false;
-    *wide++ = static_cast<wchar_t>(*bytes++);
-  }
-  return true;
-}
-
-// With an empty buffer it only measures.
+// Like widening, this goes four characters at a time, and fails at the first that is not ASCII. With an empty
+// buffer it only measures.
 bool narrow_ascii(std::span<char> buffer, std::wstring_view text) {
   if (!buffer.empty() && text.size() > buffer.size()) return false;
   const wchar_t* wide = text.data();
@@ -110,18 +89,6 @@ size_t TavStringConverter::ToWideBuffer(std::span<wchar_t> buffer, std::string_v
   return copy_text(buffer, ToWide(text));
 }
 
-std::optional<size_t> TavStringConverter::ToWideIfFits(std::span<wchar_t> buffer,
-                                                       std::string_view text) const {
-  if (buffer.empty()) return std::nullopt;
-  text = trimmed(text);
-  // A text that does not fit may fill the buffer to its end without failing, and leaves no room for the
-  // terminator.
-  const size_t length = text.empty() ? 0 : widen(buffer, text);
-  if (length >= buffer.size() || (length == 0 && !text.empty())) return std::nullopt;
-  buffer[length] = L'\0';
-  return length;
-}
-
 NarrowSecret TavStringConverter::to_narrow_secret(std::wstring_view text) const {
   return narrow_secret(text, 0);
 }
@@ -153,14 +120,9 @@ size_t TavStringConverter::narrow(std::span<char> buffer, std::wstring_view text
                                                  buffer.data(), length_of(buffer), nullptr, nullptr));
 }
 
-size_t TavStringConverter::widen(std::span<wchar_t> buffer, std::string_view text) const {
-  if (widen_ascii(buffer, text)) return text.size();
+size_t TavStringConverter::widen_in_code_page(std::span<wchar_t> buffer, std::string_view text) const {
   return static_cast<size_t>(
       MultiByteToWideChar(code_page_, 0, text.data(), length_of(text), buffer.data(), length_of(buffer)));
-}
-
-std::string_view TavStringConverter::trimmed(std::string_view text) const {
-  return blanks_ == TrailingBlanks::dropped ? text.substr(0, text.find_last_not_of(' ') + 1) : text;
 }
 
 }  // namespace tav

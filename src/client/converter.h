@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,11 +47,60 @@ class TavStringConverter {
  private:
   NarrowSecret narrow_secret(std::wstring_view text, DWORD flags) const;
   size_t narrow(std::span<char> buffer, std::wstring_view text, DWORD flags = 0) const;
+  static bool widen_ascii(std::span<wchar_t> buffer, std::string_view text);
   size_t widen(std::span<wchar_t> buffer, std::string_view text) const;
+  size_t widen_in_code_page(std::span<wchar_t> buffer, std::string_view text) const;
   std::string_view trimmed(std::string_view text) const;
 
   UINT code_page_;
   TrailingBlanks blanks_;
 };
+
+// A fetch widens a text of each row through these, so they are here to be inlined.
+
+// Most text is plain ASCII, which is the same in every code page of a connection. This goes four characters
+// at a time, and fails at the first that is not ASCII.
+inline bool TavStringConverter::widen_ascii(std::span<wchar_t> buffer, std::string_view text) {
+  if (text.size() > buffer.size()) return false;
+  const char* bytes = text.data();
+  wchar_t* wide = buffer.data();
+  size_t left = text.size();
+  for (; left >= 4; left -= 4, bytes += 4, wide += 4) {
+    uint32_t four;
+    std::memcpy(&four, bytes, sizeof four);
+    if (four & 0x8080'8080) return false;
+    const uint32_t pairs[] = {(four & 0xff) | (four << 8 & 0xff'0000),
+                              (four >> 16 & 0xff) | (four >> 8 & 0xff'0000)};
+    std::memcpy(wide, pairs, sizeof pairs);
+  }
+  for (; left > 0; --left) {
+    if (*bytes & 0x80) return false;
+    *wide++ = static_cast<wchar_t>(*bytes++);
+  }
+  return true;
+}
+
+inline std::optional<size_t> TavStringConverter::ToWideIfFits(std::span<wchar_t> buffer,
+                                                              std::string_view text) const {
+  if (buffer.empty()) return std::nullopt;
+  text = trimmed(text);
+  // A text that does not fit may fill the buffer to its end without failing, and leaves no room for the
+  // terminator.
+  const size_t length = text.empty() ? 0 : widen(buffer, text);
+  if (length >= buffer.size() || (length == 0 && !text.empty())) return std::nullopt;
+  buffer[length] = L'\0';
+  return length;
+}
+
+inline size_t TavStringConverter::widen(std::span<wchar_t> buffer, std::string_view text) const {
+  return widen_ascii(buffer, text) ? text.size() : widen_in_code_page(buffer, text);
+}
+
+inline std::string_view TavStringConverter::trimmed(std::string_view text) const {
+  if (blanks_ == TrailingBlanks::dropped) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  }
+  return text;
+}
 
 }  // namespace tav
