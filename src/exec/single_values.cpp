@@ -98,7 +98,8 @@ void Sys2_GetIdentityValue(TransactionBlock& block) {
                      L"room for a decimal")) {
     TextColumn<number_text_size> digits{1};
     select_identity(block, digits, [&] {
-      if (ZnDecimal value; parse_decimal(block, digits.narrow(), value)) *block.Arg2.as<ZnDecimal>() = value;
+      if (ZnDecimal value{}; parse_decimal(block, digits.narrow(), value))
+        *block.Arg2.as<ZnDecimal>() = value;
     });
   }
 }
