@@ -318,10 +318,14 @@ bool put_narrow(TransactionBlock& block, HostVariable& variable, const BoundColu
   return is_whole || mark_cut(variable);
 }
 
-// Only the host knows what it counts as blanks, but a visible character of ASCII is none.
+// Only the host knows what it counts as blanks. A space is one and a visible character of ASCII is none, so
+// the host is asked only about a text that ends in another character once its spaces are gone.
 void trim(const ConnectInfo& info, wchar_t* text, size_t length) {
-  if (!info.TrimSpaces || length == 0) return;
-  if (text[length - 1] <= L' ' || text[length - 1] > L'~') ZnShrTrimBlanks(text, Trim::trailing);
+  if (!info.TrimSpaces) return;
+  size_t kept = length;
+  while (kept > 0 && text[kept - 1] == L' ') --kept;
+  if (kept < length) text[kept] = L'\0';
+  if (kept > 0 && (text[kept - 1] < L' ' || text[kept - 1] > L'~')) ZnShrTrimBlanks(text, Trim::trailing);
 }
 
 // The column was bound with the variable's own size, so its text fits.
