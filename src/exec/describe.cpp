@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "command/report.h"
 #include "exec/datatypes.h"
 
 namespace tav {
@@ -171,6 +172,14 @@ std::optional<CS_DATAFMT> format_of_column(Command& command, size_t index) {
   CS_DATAFMT format{};
   if (!command.call(client().ct_describe, static_cast<CS_INT>(index + 1), &format)) return std::nullopt;
   return format;
+}
+
+std::optional<CS_DATAFMT> format_if_described(TransactionBlock& block, const Command& command, size_t index) {
+  CS_DATAFMT format{};
+  if (client().ct_describe(command.handle(), static_cast<CS_INT>(index + 1), &format) == CS_SUCCEED)
+    return format;
+  drop_message(block);
+  return std::nullopt;
 }
 
 void describe_type(const ConnectInfo& info, const CS_DATAFMT& format, TavSelectColumn& column) {

@@ -10,6 +10,10 @@ namespace tav {
 std::optional<size_t> count_columns(Command& command);
 std::optional<CS_DATAFMT> format_of_column(Command& command, size_t index);
 
+// For a second look at a column whose type the caller can take as it is, should the client library fail to
+// say more. That failure is no failure of the request: its message is dropped.
+std::optional<CS_DATAFMT> format_if_described(TransactionBlock& block, const Command& command, size_t index);
+
 // Both propose a host type, and a length that holds all that a fetch of that type writes.
 void describe_type(const ConnectInfo& info, const CS_DATAFMT& format, TavSelectColumn& column);
 void describe_type(const ConnectInfo& info, const CS_DATAFMT& format, TavColumnRecord& column);

@@ -117,22 +117,25 @@ void learn_string_type(const CS_DATAFMT& format, TavColumnRecord& record) {
   }
 }
 
-// The host may bind records of its own making, which do not say what the column is on the server.
-bool learn_type(const ConnectInfo& info, Command& command, size_t index, TavColumnRecord& record) {
+// The host may bind records of its own making, which do not say what the column is on the server. Where the
+// server cannot say either, a decimal arrives as text and a string as the record has it.
+void learn_type(TransactionBlock& block, const Command& command, size_t index, TavColumnRecord& record) {
   const TypeId id = record.TypeId;
   const bool is_decimal = is_decimal_type(record.HostType);
   if (is_decimal && id != TypeId::None) {
     if (id != TypeId::Money && id != TypeId::SmallMoney && id != TypeId::Float)
       record.TypeId = TypeId::Decimal;
-    return true;
+    return;
   }
   const bool is_vague = id == TypeId::None || id == TypeId::Binary || id == TypeId::VarBinary;
-  if (!is_vague || !(is_decimal || is_string_type(record.HostType))) return true;
+  if (!is_vague || !(is_decimal || is_string_type(record.HostType))) return;
 
-  const std::optional<CS_DATAFMT> format = format_of_column(command, index);
-  if (!format) return false;
-  is_decimal ? learn_decimal_type(info, *format, record) : learn_string_type(*format, record);
-  return true;
+  const std::optional<CS_DATAFMT> format = format_if_described(block, command, index);
+  if (is_decimal && !format) {
+    record.TypeId = TypeId::Decimal;
+  } else if (format) {
+    is_decimal ? learn_decimal_type(*block.Connect, *format, record) : learn_string_type(*format, record);
+  }
 }
 
 // Calls `visit` with the index and the record of each of the server's columns, until it answers false.
@@ -191,8 +194,8 @@ void Sys2_BindSelectBuffers(TransactionBlock& block) {
   Command command = Command::pending(block);
   if (!command || !is_at_rows(info)) return;
   info.Row.is_bound = for_each_column(block, [&](size_t index, TavColumnRecord& record) {
-    return learn_type(info, command, index, record) &&
-           bind_variable(block, command, index, variable_of(record));
+    learn_type(block, command, index, record);
+    return bind_variable(block, command, index, variable_of(record));
   });
 }
 

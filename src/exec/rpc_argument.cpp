@@ -5,6 +5,7 @@
 
 #include "client/texts.h"
 #include "exec/date_time.h"
+#include "exec/describe.h"
 #include "exec/parameter_types.h"
 #include "host/outcome.h"
 #include "host/pool.h"
@@ -175,12 +176,10 @@ bool RpcArgument::has_output_room(size_t size) const {
 
 // The output need not have the scale of the input. Where the server does not say, the input's is taken.
 CS_DATAFMT RpcArgument::output_decimal_format(Command& command, CS_INT column) {
-  CS_DATAFMT described{};
-  if (client().ct_describe(command.handle(), column, &described) != CS_SUCCEED) {
-    drop_message(block_);
-    return decimal_format(default_precision, record_.Scale);
-  }
-  return decimal_format(std::max(default_precision, described.precision), described.scale);
+  const std::optional<CS_DATAFMT> described =
+      format_if_described(block_, command, static_cast<size_t>(column - 1));
+  if (!described) return decimal_format(default_precision, record_.Scale);
+  return decimal_format(std::max(default_precision, described->precision), described->scale);
 }
 
 bool RpcArgument::bind(Command& command, CS_INT column) {

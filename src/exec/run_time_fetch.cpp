@@ -31,14 +31,14 @@ bool is_ready(TransactionBlock& block, const wchar_t* operation, int32_t code_wi
          require(block, block.SelectColumns || block.SelectColumnCount <= 0, L"a select list");
 }
 
-bool learn_sub_type(Command& command, size_t index, TavSelectColumn& column) {
-  if (!is_decimal_type(column.HostType) || column.SubType != TypeId::None) return true;
-  const std::optional<CS_DATAFMT> format = format_of_column(command, index);
-  if (!format) return false;
+// A decimal whose source the server cannot tell either arrives as text.
+void learn_sub_type(TransactionBlock& block, const Command& command, size_t index, TavSelectColumn& column) {
+  if (!is_decimal_type(column.HostType) || column.SubType != TypeId::None) return;
+  const std::optional<CS_DATAFMT> format = format_if_described(block, command, index);
+  if (!format) return;
   const DecimalSource source = decimal_source(*format);
   column.SubType = source.id;
   column.Scale = source.scale;
-  return true;
 }
 
 bool is_same_variable(const TavSelectColumn& now, const TavSelectColumn& bound) {
@@ -55,8 +55,8 @@ bool bind_columns(TransactionBlock& block, Command& command, std::span<TavSelect
   row.is_bound = false;
   for (size_t index = 0; index < columns.size(); ++index) {
     TavSelectColumn& column = columns[index];
-    if (!learn_sub_type(command, index, column) || !bind_variable(block, command, index, variable_of(column)))
-      return false;
+    learn_sub_type(block, command, index, column);
+    if (!bind_variable(block, command, index, variable_of(column))) return false;
     column.BoundHostType = column.HostType;
   }
   row.select_list.assign(columns.begin(), columns.end());

@@ -158,6 +158,27 @@ TEST_F(FetchedValues, AnAmountTakesTheScaleThatTheHostSetAtDesignTime) {
   }
 }
 
+// A host may give a decimal variable without saying what the column is on the server. When the server cannot
+// tell either, the value arrives as text, and the columns after it are bound as well.
+TEST_F(FetchedValues, ADecimalWhoseSourceCannotBeLearntArrivesAsText) {
+  const auto expect_as_text = [&](auto list) {
+    EXPECT_THAT(list.rows(), ElementsAre(L"12.35|7"));
+    EXPECT_THAT(request(DBI_COMMIT), Succeeded()) << "no notice of the describe is left";
+  };
+  const auto cannot_describe = [&] { client.fail({.call = "ct_describe"}); };
+  const Rows rows{{Money{123'456}, 7}};
+  select({column::money("m"), column::integer("n")}, rows);
+  expect_as_text(SelectList{transaction, [&](auto& columns) {
+                              columns[0].SubType = TypeId::None;
+                              cannot_describe();
+                            }});
+  select({column::money("m"), column::integer("n")}, rows);
+  expect_as_text(ColumnList{transaction, [&](auto& columns) {
+                              columns[0]->TypeId = TypeId::None;
+                              cannot_describe();
+                            }});
+}
+
 // The library's message callback is not the driver's, so the request fails without a message.
 TEST_F(FetchedValues, ADateThatCannotBeCrackedFailsItsRowAlone) {
   const auto expect_failed_then_next = [&](auto list) {

@@ -263,7 +263,11 @@ Roads statement_roads() {
           {"RunTimeFetch", fetch_results_of<SelectList>(DBI_EXECUTE, L"exec report"), two_results},
           {"DesignTimeFetch", fetch_results_of<ColumnList>(DBI_EXECUTE, L"exec report"), two_results},
           {"RunTimeBinary", fetch_results_of<SelectList>(DBI_EXECUTE, L"select code"), {L"01ab", end}},
-          {"DesignTimeBinary", fetch_results_of<ColumnList>(DBI_EXECUTE, L"select code"), {L"0x01ab", end}},
+          // The bind describes the column again, but knows it well enough without.
+          {.name = "DesignTimeBinary",
+           .travel = fetch_results_of<ColumnList>(DBI_EXECUTE, L"select code"),
+           .deliveries = {L"0x01ab", end},
+           .dispensable = {"ct_describe"}},
           {"ImmediateSelect", fetch_results_of<SelectList>(DBI_EXECUTE_IMMEDIATE, select_items), rows},
           {"SkippedResultSet", skip_result_set, {L"7", end}},
           {.name = "Describe",
