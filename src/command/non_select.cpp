@@ -41,10 +41,12 @@ Execution execute(TransactionBlock& block, std::wstring_view sql) {
     return refused ? Take::fail_command : Take::discard;
   });
   command.drop();
-  if (command.failed()) return refused ? Execution::refused : Execution::broken;
-
-  if (block.ReturnCode == password_expiry_warning || block.ReturnCode == login_warning)
+  // That a password will soon expire, or a note on the login, is no failure, even where it came with one.
+  if (block.ReturnCode == password_expiry_warning || block.ReturnCode == login_warning) {
     block.ReturnCode = rc::ok;
+    return Execution::succeeded;
+  }
+  if (command.failed()) return refused ? Execution::refused : Execution::broken;
   return succeeded(block) ? Execution::succeeded : Execution::refused;
 }
 

@@ -16,8 +16,11 @@ TEST_F(Reporting, PassesOverNoticesPlanLinesAndLoginWarnings) {
   server.on("commit tran").says({{5701, 10, "database changed"}, {6205, 10, "plan"}, {77, 0, "no severity"}});
   EXPECT_THAT(request(DBI_COMMIT), AllOf(Succeeded(), Field(&Outcome::text, L"")));
 
+  // Also where the statement failed with it.
   for (const CS_INT warning : {4023, 11218}) {
-    server.on("commit tran").says({{warning, 10, "soon"}});
+    server.on("commit tran").says({{warning, 10, "soon"}}).once();
+    EXPECT_THAT(request(DBI_COMMIT), AllOf(Succeeded(), Field(&Outcome::text, L"soon")));
+    server.on("commit tran").fails({{warning, 10, "soon"}}).once();
     EXPECT_THAT(request(DBI_COMMIT), AllOf(Succeeded(), Field(&Outcome::text, L"soon")));
   }
   server.on("commit tran").says({{2007, 10, "warning"}});
