@@ -72,7 +72,10 @@ class ProcedureCall {
     return command_.fetch_rows([this](bool whole) {
       const bool only_cut = drop_message_if(block_, is_output_notice);
       if (!whole && !only_cut) command_.fail();
-      return std::ranges::all_of(outputs_, &RpcArgument::deliver);
+      // Each output takes its value, also after one that could not be converted.
+      bool is_delivered = true;
+      for (RpcArgument& output : outputs_) is_delivered &= output.deliver();
+      return is_delivered;
     });
   }
 

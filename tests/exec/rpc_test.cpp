@@ -220,6 +220,17 @@ TEST_F(ProcedureCall, DropsRowsAndDeliversTheStatusInTheHostsType) {
   }
 }
 
+TEST_F(ProcedureCall, AnOutputThatCannotBeConvertedSpoilsNoOther) {
+  server.on("p").status(0).outputs({column::datetime("d"), column::integer("n")},
+                                   {date_time(2024, 2, 5), 42});
+  ZnRpcParam* moment = output(DateTime, sizeof(ZnDateTime));
+  ZnRpcParam* number = output(Int, 4);
+  client.fail({.call = "cs_dt_crack"});
+  EXPECT_THAT(call({moment, number}), Failed(rc::failure));
+  EXPECT_EQ(shown(Int, number->Value, number->Indicator), L"42");
+  EXPECT_THAT(request(DBI_COMMIT), Succeeded());
+}
+
 TEST_F(ProcedureCall, EndsAtTheFirstFailingCallAndLeavesTheConnectionFree) {
   const std::pair<const char*, std::optional<CS_INT>> faults[] = {
       {"ct_cmd_alloc", {}}, {"ct_command", {}},          {"ct_capability", {}}, {"ct_param", {}},
