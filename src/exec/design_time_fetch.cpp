@@ -131,11 +131,11 @@ void learn_type(TransactionBlock& block, const Command& command, size_t index, T
   if (!is_vague || !(is_decimal || is_string_type(record.HostType))) return;
 
   const std::optional<CS_DATAFMT> format = format_if_described(block, command, index);
-  if (is_decimal && !format) {
-    record.TypeId = TypeId::Decimal;
-  } else if (format) {
-    is_decimal ? learn_decimal_type(*block.Connect, *format, record) : learn_string_type(*format, record);
+  if (!format) {
+    if (is_decimal) record.TypeId = TypeId::Decimal;
+    return;
   }
+  is_decimal ? learn_decimal_type(*block.Connect, *format, record) : learn_string_type(*format, record);
 }
 
 // Calls `visit` with the index and the record of each of the server's columns, until it answers false.
