@@ -45,7 +45,7 @@ Script::~Script() {
 }
 
 bool Script::has_room_for(std::span<const Statement> statements) const {
-  if (!writer_) return false;
+  if (!takes_statements()) return false;
   ptrdiff_t needed = 0;
   for (const Statement& statement : statements) {
     const ptrdiff_t wraps = (std::ssize(statement.segments()) - 1) * std::ssize(line_break);
@@ -55,33 +55,35 @@ bool Script::has_room_for(std::span<const Statement> statements) const {
 }
 
 bool Script::require_room(std::span<const Statement> statements) {
-  if (!writer_) return false;
+  if (!takes_statements()) return false;
   const KeepFirstFailure earlier{block_};
   return has_room_for(statements) || fail_too_long(block_);
 }
 
 void Script::restart() {
-  if (!writer_) return;
+  if (!takes_statements()) return;
   writer_->Pos = writer_->LineStart = writer_->Start;
   writer_->WrapMark = writer_->Start + line_width;
 }
 
 void Script::rewind() {
-  if (writer_) writer_->Pos = writer_->Start;
+  if (takes_statements()) writer_->Pos = writer_->Start;
 }
 
 void Script::end_text_at_start() {
-  if (writer_ && writer_->Start < writer_->End) *writer_->Start = L'\0';
+  if (takes_statements() && writer_->Start < writer_->End) *writer_->Start = L'\0';
 }
 
 bool Script::hand_over(const Statement& statement, EndMark end_mark) {
   if (!writer_) return false;
   const KeepFirstFailure earlier{block_};
+  // A statement left out before its first break point leaves nothing with the host.
+  if (!has_room_for(statement)) return fail_too_long(block_);
   wchar_t* const begin = writer_->Pos;
-  // A statement that cannot fit even where the host wraps no line leaves no break point with the host.
-  if (text_length(statement) >= writer_->End - begin) return fail_too_long(block_);
   if (!write(statement)) {
+    // The host spent more on its new lines than the room counts for them.
     writer_->Pos = begin;
+    given_up_ = true;
     return fail_too_long(block_);
   }
   if (end_mark == EndMark::written) ZnShrScriptBreak(&block_, ScriptBreak::statement, writer_);

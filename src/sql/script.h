@@ -69,15 +69,21 @@ class Script {
   // A terminator at Start, for a host that reads the buffer as one text.
   void end_text_at_start();
 
-  // Hands the statement over whole or, when it does not fit the writer, not at all. False for that, and for a
-  // failure that the host reports; the block keeps the request's first failure.
+  // Hands the statement over whole or, when it does not fit the writer even if wrapped at every break point,
+  // not at all. False for that, and for a failure that the host reports; the block keeps the request's first
+  // failure. A host that spends more on a new line than CR LF may still leave too little room for the last
+  // piece: then the statement is given up, and the script takes nothing more.
   bool hand_over(const Statement& statement, EndMark end_mark = EndMark::written);
 
  private:
+  // Whether the host gave a writer in which no statement was given up half-written. The host keeps the break
+  // points and the lines begun for such a statement, which would land in the next one written there.
+  bool takes_statements() const { return writer_ && !given_up_; }
   bool write(const Statement& statement);
 
   TransactionBlock& block_;
   ZnScriptWriter* writer_ = nullptr;
+  bool given_up_ = false;
 };
 
 // Whether each statement of a script after the first is written on from the last one or in a restarted
@@ -92,7 +98,8 @@ enum class Room : bool { each, together };
 // In one script, unless the request has failed already: all of them, or none when the room is lacking. Each
 // is measured again at its turn, since the host may keep those before it in the buffer, and one that no
 // longer fits is left out. A statement that the host fails to run, or that is left out, does not hold back
-// the rest; the block keeps the first such failure.
+// the rest, unless it was given up half-written (see Script::hand_over); the block keeps the first such
+// failure.
 void hand_over(TransactionBlock& block, int32_t expected_lines, const Statement& statement);
 void hand_over(TransactionBlock& block, int32_t expected_lines, std::span<const Statement> statements,
                Between between, Room room = Room::each);

@@ -209,8 +209,8 @@ TEST_P(AttributeScripts, HandOverAStatementWholeOrNotAtAll) {
   table.Comment = transaction.copy(std::wstring(4000, L'x'));
   ASSERT_THAT(send(DBI_WRITE_TABLE_ATTRS), Succeeded());
   const std::wstring whole = scripted_statements().at(0);
-  // With room for the host's own line breaks.
-  const size_t wrapped = whole.size() + 2 * host().scripts.at(0).statements.at(0).wraps.size();
+  // With room for a CR LF at every break point.
+  const size_t wrapped = whole.size() + 2 * host().scripts.at(0).statements.at(0).breaks.size();
 
   host().script_capacity = wrapped + 1;
   EXPECT_THAT(send(DBI_WRITE_TABLE_ATTRS), Succeeded());

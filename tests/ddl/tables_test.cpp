@@ -227,6 +227,25 @@ TEST_P(TableScripts, LeaveOutOnlyAStatementForWhichTheHostHasNoRoomLeft) {
   }
 }
 
+// On a host that keeps its statements, the first and the third fit, and the second not after the first: the
+// break points and the line that the host began for it must not land in the third.
+TEST_P(TableScripts, LeaveNothingOfAStatementLeftOutInTheOnesAfterIt) {
+  name->Default = transaction.copy(L"'" + std::wstring(20, L'x') + L"'");
+  const std::wstring wide_name(90, L't');
+  host().script_capacity = 287;
+  scripts(
+      DBI_GEN_CHANGE_DEFAULTS, list({table(L"dbo", wide_name, {id, name, column(L"c")})}), 0,
+      GetParam() == ScriptWriterKind::remembers ? Failed(rc::failure, HasSubstr(L"too long")) : Answered(0));
+
+  const std::wstring alter = L"alter table dbo." + wide_name + L" | replace ";
+  const std::wstring first = alter + L"id| default null ;", third = alter + L"c| default null ;";
+  if (GetParam() == ScriptWriterKind::remembers) {
+    EXPECT_THAT(marked_statements(), ElementsAre(first, third));
+  } else {
+    EXPECT_THAT(marked_statements(), ElementsAre(first, HasSubstr(L"name| default 'xxx"), third));
+  }
+}
+
 TEST_P(TableScripts, GoOnAfterAStatementThatTheHostFailedToRunAndKeepThatFailure) {
   refuse_statements_from(1, 1);
   scripts(DBI_GEN_RENAME_COLUMNS, tables, 0, FailedAtStatement(1));
