@@ -72,6 +72,9 @@ struct Host {
 
   std::vector<SavedScript> scripts;
   ScriptWriterKind script_writer = ScriptWriterKind::remembers;
+  // What the writer puts at the start of each line that it wraps, after CR LF. It is part of the line's
+  // width.
+  std::wstring wrap_indent;
   bool gives_script_writer = true;
   size_t script_capacity = 32768;  // characters from Start to End
   // Sees each statement handed over, with the return code at 0. It may run it, or set another outcome.

@@ -1,5 +1,5 @@
 // The script writer. It records the statements that it is handed, and wraps a line at the first break point
-// past the line's WrapMark, as a host shows a script.
+// past the line's WrapMark, as a host shows a script, and indents the new line as the settings say.
 #include <algorithm>
 #include <list>
 #include <mutex>
@@ -19,8 +19,9 @@ struct OpenWriter {
   tav::ZnScriptWriter head;
   wchar_t* start;  // where the host knows the buffer to be, whatever the driver does to the head
   wchar_t* end;
-  tav::ZnPool* pool;  // holds the buffer alone, whose guard bytes show an overrun
-  size_t script;      // its place in host().scripts
+  tav::ZnPool* pool;      // holds the buffer alone, whose guard bytes show an overrun
+  size_t script;          // its place in host().scripts
+  std::wstring new_line;  // what a wrap puts in: the line break and the host's indent
   // Of the statement being written, as places in the buffer.
   std::vector<const wchar_t*> breaks{}, wraps{};
   const wchar_t* end_mark = nullptr;
@@ -40,7 +41,7 @@ struct OpenWriter {
       if (at == head.Pos) break;
       if (std::ranges::find(wraps, at) != wraps.end()) {
         statement.wraps.push_back(statement.text.size());
-        at += line_break.size();
+        at += new_line.size();
       } else {
         statement.text += *at++;
       }
@@ -48,16 +49,17 @@ struct OpenWriter {
     return statement;
   }
 
-  void new_line(wchar_t* at, ptrdiff_t width) {
+  void begin_line(wchar_t* at, ptrdiff_t width) {
     head.LineStart = at;
     head.WrapMark = at + width;
   }
 
   void wrap() {
-    if (head.Pos <= head.WrapMark || head.End - head.Pos <= std::ssize(line_break)) return;
+    if (head.Pos <= head.WrapMark || head.End - head.Pos <= std::ssize(new_line)) return;
     wraps.push_back(head.Pos);
-    head.Pos = std::ranges::copy(line_break, head.Pos).out;
-    new_line(head.Pos, line_width);
+    wchar_t* const line = head.Pos + line_break.size();
+    head.Pos = std::ranges::copy(new_line, head.Pos).out;
+    begin_line(line, line_width);
   }
 
   void next_statement() {
@@ -70,7 +72,7 @@ struct OpenWriter {
       start = head.Start;
     } else {
       head.Pos = head.Start;
-      new_line(head.Start, line_width);
+      begin_line(head.Start, line_width);
     }
   }
 };
@@ -137,8 +139,9 @@ void WINAPI tav::ZnShrScriptBegin(TransactionBlock*, uint16_t lines, int32_t arg
                      start,
                      start + capacity,
                      pool,
-                     host().scripts.size()});
-  writers.back().new_line(start, first_line_width);
+                     host().scripts.size(),
+                     std::wstring{line_break} + host().wrap_indent});
+  writers.back().begin_line(start, first_line_width);
   host().scripts.push_back({lines, arg1, arg5, {}, {}});
   *writer = &writers.back().head;
 }

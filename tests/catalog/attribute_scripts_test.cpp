@@ -222,6 +222,20 @@ TEST_P(AttributeScripts, HandOverAStatementWholeOrNotAtAll) {
   EXPECT_THAT(scripted_statements(), IsEmpty());
 }
 
+// With names so long that the host wraps a line at every break point, whatever it spends on a new line.
+TEST_P(AttributeScripts, HandOverOnlyWholeStatementsHoweverTheHostWrapsItsLines) {
+  const std::wstring name(90, L'n');
+  copy_text(table.Name, name);
+  table.Owner = transaction.copy(name);
+  add_column(name);
+  add_column(name);
+  connect(L"ZNCatalogOwner='" + name + L"'");
+  for (const Request code : {DBI_WRITE_TABLE_ATTRS, DBI_DELETE_TABLE_ATTRS, DBI_PURGE_TABLE_ATTRS}) {
+    SCOPED_TRACE(testing::Message() << "request " << code);
+    expect_whole_statements_in_any_buffer([&] { return send(code); });
+  }
+}
+
 TEST_P(AttributeScripts, DeleteTheRowsOfATableByItsName) {
   for (const Request code : {DBI_DELETE_TABLE_ATTRS, DBI_DELETE_TABLE_ATTRS_150}) {
     EXPECT_THAT(send(code), Succeeded());

@@ -105,8 +105,7 @@ TEST_P(EditStyles, OpenTheirWriterAsTheHostAsksAndGoOnOnItsLine) {
   block.Arg5 = 0x30002;
   ASSERT_THAT(save(), Succeeded());
   EXPECT_THAT(host().scripts, ElementsAre(testing::FieldsAre(30, 0x7001, 2, SizeIs(2), _)));
-  EXPECT_THAT(beginnings(),
-              ElementsAre(GetParam() == ScriptWriterKind::remembers ? L"opened on" : L"opened restarted"));
+  EXPECT_THAT(beginnings(), ElementsAre(keeps_statements() ? L"opened on" : L"opened restarted"));
 }
 
 // A host that reads its buffer as one text finds it ended at Start by the last search for a stored row.

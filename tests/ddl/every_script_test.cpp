@@ -16,10 +16,12 @@ class EveryScript : public Painter {
     HostWord arg2, arg5 = 0;
   };
 
-  // A request for each generator, in which everything has this one name.
-  std::vector<Generator> generators(const std::string& narrow_name) {
+  // A request for each generator, in which everything has this one name, for a table of so many columns.
+  std::vector<Generator> generators(const std::string& narrow_name, int columns = 1) {
     const std::wstring name{narrow_name.begin(), narrow_name.end()};
     TavTableRecord* t = table(name, name, {renamed_column(name, name)});
+    for (t->ColumnCount = 1; t->ColumnCount < columns; ++t->ColumnCount)
+      ZnShrListAppend(t->Columns, renamed_column(name, name));
     t->StoredName = transaction.copy(name);
     add_index(t, name);
     TavForeignKeyRecord* reference = foreign_key(t, name, {1});
@@ -78,6 +80,17 @@ TEST_P(EveryScript, IsHandedOverWholeOrNotAtAllInABufferOfAnySize) {
       ASSERT_EQ(int32_t{block.ReturnCode}, rc::failure);
       ASSERT_THAT(scripted_statements(), IsEmpty()) << "request " << code;
     }
+  }
+}
+
+// With names so long that the host wraps a line at every break point, whatever it spends on a new line.
+TEST_P(EveryScript, HandsOverOnlyWholeStatementsHoweverTheHostWrapsItsLines) {
+  for (const auto& [code, arg2, arg5] : generators(std::string(90, 'n'), 3)) {
+    SCOPED_TRACE(testing::Message() << "request " << code);
+    expect_whole_statements_in_any_buffer([&] {
+      host().scripts.clear();
+      return request(code, {.arg2 = arg2, .arg5 = arg5});
+    });
   }
 }
 

@@ -218,7 +218,7 @@ TEST_P(TableScripts, HoldBackEveryStatementWhenALaterOneDoesNotFit) {
 // Each of the two statements fits the buffer alone, and not after the other: a host that restarts at each
 // hand-over takes both, and one that keeps them runs out of room for the second.
 TEST_P(TableScripts, LeaveOutOnlyAStatementForWhichTheHostHasNoRoomLeft) {
-  const bool keeps = GetParam() == ScriptWriterKind::remembers;
+  const bool keeps = keeps_statements();
   for (const auto& [code, capacity] :
        {std::pair{DBI_GEN_RENAME_COLUMNS, size_t{40}}, std::pair{DBI_GEN_CHANGE_DEFAULTS, size_t{60}}}) {
     host().script_capacity = capacity;
@@ -233,13 +233,12 @@ TEST_P(TableScripts, LeaveNothingOfAStatementLeftOutInTheOnesAfterIt) {
   name->Default = transaction.copy(L"'" + std::wstring(20, L'x') + L"'");
   const std::wstring wide_name(90, L't');
   host().script_capacity = 287;
-  scripts(
-      DBI_GEN_CHANGE_DEFAULTS, list({table(L"dbo", wide_name, {id, name, column(L"c")})}), 0,
-      GetParam() == ScriptWriterKind::remembers ? Failed(rc::failure, HasSubstr(L"too long")) : Answered(0));
+  scripts(DBI_GEN_CHANGE_DEFAULTS, list({table(L"dbo", wide_name, {id, name, column(L"c")})}), 0,
+          keeps_statements() ? Failed(rc::failure, HasSubstr(L"too long")) : Answered(0));
 
   const std::wstring alter = L"alter table dbo." + wide_name + L" | replace ";
   const std::wstring first = alter + L"id| default null ;", third = alter + L"c| default null ;";
-  if (GetParam() == ScriptWriterKind::remembers) {
+  if (keeps_statements()) {
     EXPECT_THAT(marked_statements(), ElementsAre(first, third));
   } else {
     EXPECT_THAT(marked_statements(), ElementsAre(first, HasSubstr(L"name| default 'xxx"), third));
@@ -254,7 +253,7 @@ TEST_P(TableScripts, GoOnAfterAStatementThatTheHostFailedToRunAndKeepThatFailure
 
 // A host that remembers where the last hand-over ended shows how each statement follows the one before.
 TEST_P(TableScripts, BeginOnANewLineOnlyWhereTheyRestartTheBuffer) {
-  const std::wstring later = GetParam() == ScriptWriterKind::remembers ? L"on" : L"restarted";
+  const std::wstring later = keeps_statements() ? L"on" : L"restarted";
   scripts(DBI_GEN_CHANGE_DEFAULTS, tables);
   EXPECT_THAT(beginnings(), ElementsAre(L"opened " + later));
   scripts(DBI_GEN_RENAME_COLUMNS, tables);
@@ -279,7 +278,7 @@ TEST_P(TableScripts, LeaveTheHostsLinesToTheHost) {
   // Its first line is shorter: the 108 characters before the first break point pass it, but no full line.
   EXPECT_EQ(wraps(DBI_GEN_CREATE_TABLE), (Wraps{{108}}));
   const Wraps on_one_line{{107}, {107}}, on_two{{107}, {}};
-  EXPECT_EQ(wraps(DBI_GEN_CHANGE_DEFAULTS), GetParam() == ScriptWriterKind::remembers ? on_one_line : on_two);
+  EXPECT_EQ(wraps(DBI_GEN_CHANGE_DEFAULTS), keeps_statements() ? on_one_line : on_two);
 }
 
 TEST_P(TableScripts, OfferTheDefaultKeywords) {

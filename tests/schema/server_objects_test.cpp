@@ -138,7 +138,7 @@ TEST_P(WebServices, AreAddedAndRemovedByScripts) {
   EXPECT_THAT(scripted_statements(), IsEmpty());
 
   // Without a change to the session, only a host that keeps the first statement has no room for the second.
-  const bool keeps = GetParam() == ScriptWriterKind::remembers;
+  const bool keeps = keeps_statements();
   host().scripts.clear();
   host().script_capacity = 40;
   EXPECT_THAT(request(DBI_REMOVE_WEB_SERVICE), keeps ? Failed(999, HasSubstr(L"too long")) : Answered(0));
