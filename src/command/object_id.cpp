@@ -17,7 +17,7 @@ int32_t select_id(TransactionBlock& block, std::wstring sql) {
 
 int32_t find_object_id(TransactionBlock& block, std::wstring_view owner, std::wstring_view name,
                        std::wstring_view database) {
-  if (!names_owner(owner)) owner = {};
+  owner = given_owner(owner);
   const std::wstring qualifier =
       database.empty() ? std::wstring{owner} : format_text(L"%s.%s", {database, owner});
   return select_id(block, L"select object_id(" + object_literal(qualifier, name) + L")");

@@ -154,7 +154,7 @@ void Sys2_GetPrimaryKey(TransactionBlock& block) {
 
   PoolPtr<TavKeyRecord> key = pool_new<TavKeyRecord>(block.Pool);
   if (succeeded(block)) copy_text(key->Name, Sys2_GetPrimaryKeyIndexName(block, owner, block.SqlText));
-  copy_text(key->Owner, names_owner(text_of(block.OwnerName)) ? text_of(block.OwnerName) : L"");
+  copy_text(key->Owner, given_owner(text_of(block.OwnerName)));
   key->Table = block.Arg2.as<TavTableRecord>();
   for (const std::wstring& name : names | std::views::take(max_key_columns)) {
     if (const int32_t place = place_in(block.Arg3.as<ZnList>(), cut(name, max_name_length)))
@@ -165,7 +165,7 @@ void Sys2_GetPrimaryKey(TransactionBlock& block) {
 
 void list_key_columns(TransactionBlock& block) {
   if (!block.SqlText) return;
-  Names names = Sys2_GetPrimaryKeyColumns(block, text_of(block.OwnerName), block.SqlText);
+  Names names = Sys2_GetPrimaryKeyColumns(block, given_owner(text_of(block.OwnerName)), block.SqlText);
   if (names.empty() && succeeded(block)) names = Sys2_GetUniqueKeyColumns(block, block.SqlText);
 
   MultiString columns{max_key_columns * (max_name_length + 1) + 1};

@@ -46,6 +46,8 @@ std::wstring qualified(std::wstring_view owner, std::wstring_view name,
 // Whether the owner argument of a lookup (the block's OwnerName) names an owner. The host gives none as NULL,
 // as an empty text or as one that begins with a blank.
 inline bool names_owner(std::wstring_view owner) { return !owner.empty() && !owner.starts_with(L' '); }
+// The owner argument as a lookup takes it: empty when it names none.
+inline std::wstring_view given_owner(std::wstring_view owner) { return names_owner(owner) ? owner : L""; }
 
 // owner.name as it stands, or the name alone when the owner argument names none: the text by which a
 // procedure is told an object.

@@ -52,7 +52,8 @@ TEST_F(ObjectIds, AreQualifiedOnlyByAnOwnerThatTheHostGives) {
     EXPECT_EQ(commands[3].parameter_values(), Row{qualified});
     EXPECT_EQ(commands[4].parameter_values(), Row{table_argument});
     const std::string owned = given ? qualified : "bob.orders";
-    EXPECT_THAT(sent(), ElementsAre("select object_id('" + qualified + "')", StartsWith("SELECT INDEX_COL"),
+    const std::string primary_key = "SELECT INDEX_COL('" + (given ? qualified : ".orders") + "' ,x.indid";
+    EXPECT_THAT(sent(), ElementsAre("select object_id('" + qualified + "')", StartsWith(primary_key),
                                     "sp_zn250index '" + owned + "'", "sp_zn250fktable", "sp_zn250index"));
   }
 }
