@@ -19,7 +19,8 @@ std::optional<Pattern> pattern_of(const TransactionBlock& block) {
   const std::wstring_view text = block.SqlText;
   if (const size_t dot = text.find(L'.'); dot != text.npos)
     return Pattern{text.substr(dot + 1), text.substr(0, dot)};
-  return block.OwnerName ? Pattern{text, block.OwnerName} : Pattern{text};
+  const std::wstring_view owner = given_owner(text_of(block.OwnerName));
+  return owner.empty() ? Pattern{text} : Pattern{text, owner};
 }
 
 Query Sys2_GetTableListProc(TransactionBlock& block, const std::optional<Pattern>& pattern, Tables tables) {

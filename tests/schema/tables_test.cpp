@@ -49,6 +49,8 @@ TEST_F(TableLists, SelectByPattern) {
     std::string source;
   } cases[] = {
       {L"ord%", nullptr, permanent + "'ord%'"},
+      {L"ord%", L"", permanent + "'ord%'"},  // the host's ways to give no owner
+      {L"ord%", L" anna", permanent + "'ord%'"},
       {L"it's", L"o'neil", permanent + "'it''s' and user_name(o.uid) like 'o''neil'"},
       {L"anna.ord%", L"other", permanent + "'ord%' and user_name(o.uid) like 'anna'"},
       {L"a_name_that_is_longer_than_thirty", nullptr, permanent + "'a_name_that_is_longer_than_thirty'"},
@@ -98,6 +100,8 @@ TEST_F(TableLists, CallTheProductProcedures) {
   expect_call("sp_zn250table", {"ord%"});
   request(DBI_LIST_TABLES_LIKE, {.sql = L"ord%", .owner = L"bob"});
   expect_call("sp_zn250table", {"ord%", "bob"});
+  request(DBI_LIST_TABLES_LIKE, {.sql = L"ord%", .owner = L" bob"});
+  expect_call("sp_zn250table", {"ord%"});
   request(DBI_LIST_TABLES_LIKE, {.sql = L"anna.it's"});
   expect_call("sp_zn250table", {"it's", "anna"});
   request(DBI_LIST_TABLES_LIKE, {.sql = L"#work"});
