@@ -29,9 +29,11 @@ bool hand_over_in_turn(TransactionBlock& block, std::span<Draft> drafts,
     script.reset();
   }
 
+  // Each was measured, so one that is given up all the same was measured short by a host that spends more
+  // on a new line: what follows it, such as the add of a key whose drop it was, is left out with it.
   for (const auto& [expected_lines, statement] : drafts) {
     if (!script) script.emplace(block, expected_lines);
-    script->hand_over(statement);
+    if (!script->hand_over(statement) && script->gave_up()) return false;
     script.reset();
   }
   return true;

@@ -1,6 +1,6 @@
 // Giving a request's finished statements to the host in scripts of their own: all of them, or none when one
 // does not fit. A statement that the host then fails to run does not hold back the rest; the block keeps the
-// first such failure.
+// first such failure. One given up half-written ends the request's statements there.
 #pragma once
 
 #include <functional>

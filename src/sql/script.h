@@ -74,6 +74,8 @@ class Script {
   // failure. A host that spends more on a new line than CR LF may still leave too little room for the last
   // piece: then the statement is given up, and the script takes nothing more.
   bool hand_over(const Statement& statement, EndMark end_mark = EndMark::written);
+  // Whether a statement was given up half-written in this script.
+  bool gave_up() const { return given_up_; }
 
  private:
   // Whether the host gave a writer in which no statement was given up half-written. The host keeps the break

@@ -77,6 +77,9 @@ struct Host {
   std::wstring wrap_indent;
   bool gives_script_writer = true;
   size_t script_capacity = 32768;  // characters from Start to End
+  // When set, the writer holds this many characters for each line that the request says to expect, in place
+  // of script_capacity, as a host that sizes its buffer by that hint does.
+  size_t script_capacity_per_line = 0;
   // Sees each statement handed over, with the return code at 0. It may run it, or set another outcome.
   std::function<void(tav::TransactionBlock&, const ScriptStatement&)> on_statement;
 

@@ -132,7 +132,8 @@ void WINAPI tav::ZnShrScriptBegin(TransactionBlock*, uint16_t lines, int32_t arg
                                   ZnScriptWriter** writer) {
   if (!host().gives_script_writer) return;
   std::lock_guard lock(writers_lock);
-  const size_t capacity = host().script_capacity;
+  const size_t capacity =
+      host().script_capacity_per_line ? host().script_capacity_per_line * lines : host().script_capacity;
   ZnPool* pool = create_pool();
   auto* start = static_cast<wchar_t*>(ZnShrPoolAlloc(pool, capacity * sizeof(wchar_t), 0));
   writers.push_back({{start, start, start + capacity, nullptr, nullptr},

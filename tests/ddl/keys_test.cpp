@@ -192,6 +192,34 @@ TEST_P(KeyScripts, NeverDropAKeyWhoseReplacementDoesNotFit) {
   EXPECT_EQ(marked->Changed, 1);
 }
 
+// A host that sizes each script by the lines that it expects gives an add more room than the drop before it,
+// and one that indents its new lines may then take the add where the drop was given up.
+TEST_P(KeyScripts, NeverAddAKeyWhoseDropWasGivenUp) {
+  const std::wstring name(90, L'n');
+  TavTableRecord* wide = table(name, name, {column(name)});
+  TavForeignKeyRecord* marked = foreign_key(wide, name, {1});
+  marked->Changed = 1;
+  const struct {
+    Request code;
+    HostWord arg2, arg5;
+  } pairs[] = {{DBI_GEN_CHANGE_PRIMARY_KEY, key(wide, name, {1}), key(wide, name, {1})},
+               {DBI_GEN_SYNC_FOREIGN_KEYS, list({marked}), list({foreign_key(wide, name, {1})})}};
+  for (const auto& [code, arg2, arg5] : pairs) {
+    SCOPED_TRACE(testing::Message() << "request " << code);
+    scripts(code, arg2, arg5);
+    const Texts whole = marked_statements();
+    ASSERT_THAT(whole, SizeIs(2));
+    for (host().script_capacity_per_line = 1;; ++host().script_capacity_per_line) {
+      ASSERT_LT(host().script_capacity_per_line, 200u);
+      scripts(code, arg2, arg5, _);
+      if (block.ReturnCode == rc::ok) break;
+      EXPECT_THAT(marked_statements(), AnyOf(IsEmpty(), ElementsAre(whole[0])))
+          << "in " << host().script_capacity_per_line << " characters a line";
+    }
+    host().script_capacity_per_line = 0;
+  }
+}
+
 FOR_EACH_SCRIPT_WRITER(KeyScripts);
 
 }  // namespace
