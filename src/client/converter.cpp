@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
+#include <iterator>
 
 namespace tav {
 namespace {
 
-int length_of(const auto& range) { return static_cast<int>(range.size()); }
+int length_of(const auto& range) { return static_cast<int>(std::size(range)); }
 
 // The characters that end a literal or a delimited name.
 ptrdiff_t count_quotes(const auto& text) {
@@ -115,9 +117,28 @@ NarrowSecret TavStringConverter::narrow_secret(std::wstring_view text, DWORD fla
 // With an empty buffer it only measures; with one that is too small it gives 0.
 size_t TavStringConverter::narrow(std::span<char> buffer, std::wstring_view text, DWORD flags) const {
   if (text.empty()) return 0;
-  if (narrow_ascii(buffer, text)) return text.size();
+  if (ascii_as_is_ && narrow_ascii(buffer, text)) return text.size();
   return static_cast<size_t>(WideCharToMultiByte(code_page_, flags, text.data(), length_of(text),
                                                  buffer.data(), length_of(buffer), nullptr, nullptr));
+}
+
+// The credentials go in a code page of the host's choosing, which may be EBCDIC, or UTF-7. One that Windows
+// does not know keeps nothing.
+bool TavStringConverter::keeps_ascii(UINT code_page) {
+  constexpr int count = 128;
+  char ascii[count];
+  wchar_t wide_ascii[count];
+  for (int character = 0; character < count; ++character) {
+    ascii[character] = static_cast<char>(character);
+    wide_ascii[character] = static_cast<wchar_t>(character);
+  }
+  char narrowed[2 * count];
+  wchar_t widened[2 * count];
+  return WideCharToMultiByte(code_page, 0, wide_ascii, count, narrowed, length_of(narrowed), nullptr,
+                             nullptr) == count &&
+         std::memcmp(narrowed, ascii, count) == 0 &&
+         MultiByteToWideChar(code_page, 0, ascii, count, widened, length_of(widened)) == count &&
+         std::wmemcmp(widened, wide_ascii, count) == 0;
 }
 
 size_t TavStringConverter::widen_in_code_page(std::span<wchar_t> buffer, std::string_view text) const {

@@ -20,8 +20,12 @@ class TavStringConverter {
  public:
   enum class TrailingBlanks : bool { kept, dropped };  // of narrow text, when it is widened
 
+  // Every ANSI code page of Windows, and UTF-8, holds plain ASCII as its own bytes. Of another code page, the
+  // converter asks.
   explicit TavStringConverter(UINT code_page = CP_ACP, TrailingBlanks blanks = TrailingBlanks::kept)
-      : code_page_(code_page), blanks_(blanks) {}
+      : code_page_(code_page),
+        blanks_(blanks),
+        ascii_as_is_(code_page == CP_ACP || code_page == CP_UTF8 || keeps_ascii(code_page)) {}
 
   std::string ToNarrow(std::wstring_view text, size_t max_bytes = no_limit) const;
   std::wstring ToWide(std::string_view text, size_t max_length = no_limit) const;
@@ -47,6 +51,8 @@ class TavStringConverter {
  private:
   NarrowSecret narrow_secret(std::wstring_view text, DWORD flags) const;
   size_t narrow(std::span<char> buffer, std::wstring_view text, DWORD flags = 0) const;
+  // Whether the 128 ASCII characters are their own bytes in the code page, both ways.
+  static bool keeps_ascii(UINT code_page);
   static bool widen_ascii(std::span<wchar_t> buffer, std::string_view text);
   size_t widen(std::span<wchar_t> buffer, std::string_view text) const;
   size_t widen_in_code_page(std::span<wchar_t> buffer, std::string_view text) const;
@@ -54,12 +60,13 @@ class TavStringConverter {
 
   UINT code_page_;
   TrailingBlanks blanks_;
+  bool ascii_as_is_;  // plain ASCII may skip the code page
 };
 
 // A fetch widens a text of each row through these, so they are here to be inlined.
 
-// Most text is plain ASCII, which is the same in every code page of a connection. This goes four characters
-// at a time, and fails at the first that is not ASCII.
+// Most text is plain ASCII, which is the same bytes in every code page of a connection's statements. This
+// goes four characters at a time, and fails at the first that is not ASCII.
 inline bool TavStringConverter::widen_ascii(std::span<wchar_t> buffer, std::string_view text) {
   if (text.size() > buffer.size()) return false;
   const char* bytes = text.data();
@@ -93,7 +100,7 @@ inline std::optional<size_t> TavStringConverter::ToWideIfFits(std::span<wchar_t>
 }
 
 inline size_t TavStringConverter::widen(std::span<wchar_t> buffer, std::string_view text) const {
-  return widen_ascii(buffer, text) ? text.size() : widen_in_code_page(buffer, text);
+  return ascii_as_is_ && widen_ascii(buffer, text) ? text.size() : widen_in_code_page(buffer, text);
 }
 
 inline std::string_view TavStringConverter::trimmed(std::string_view text) const {

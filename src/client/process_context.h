@@ -11,7 +11,8 @@ struct TavConnUserData {
   CS_CONTEXT* Context;
   CS_CONNECTION* Connection;
   TransactionBlock* Request;  // the block that made the connection, and whose pool holds this record
-  bool Connected;             // ct_connect has succeeded
+  bool Connected;             // ct_connect has succeeded, and the connection has not been closed
+  bool GivenUp;  // closed after a cancel that the server did not acknowledge: only freeing is left
 };
 
 // Allocates a connection, first loading the libraries and making the context where that is still to be done.

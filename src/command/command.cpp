@@ -45,9 +45,11 @@ bool Command::cancel_current() {
   return *this && (client().ct_cancel(nullptr, *handle_, CS_CANCEL_CURRENT) == CS_SUCCEED || fail());
 }
 
+// Closing a connection that was given up has cancelled its commands.
 void Command::cancel_all() {
   if (!*this) return;
-  if (!insist(block_, [this] { return client().ct_cancel(nullptr, *handle_, CS_CANCEL_ALL); }))
+  if (!is_given_up(block_) &&
+      !insist(block_, [this] { return client().ct_cancel(nullptr, *handle_, CS_CANCEL_ALL); }))
     failed_ = true;
   mark_exhausted();
 }

@@ -119,7 +119,7 @@ struct ConnectInfo : SharedFields, PendingStatement {
 
   // The connection.
   TavConnUserData* UserData = nullptr;  // null when the connection is another block's
-  std::wstring Login;                   // that connected: the secure profile's, or the block's LoginId
+  Secret Login;                         // that connected: the secure profile's, or the block's LoginId
   bool SharedConnection = false;
   int32_t ShareCount = 0;  // other blocks that share this one's connection
   bool ComponentServer = false;

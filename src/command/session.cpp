@@ -4,6 +4,7 @@
 
 #include "command/non_select.h"
 #include "command/query.h"
+#include "command/wait.h"
 #include "host/outcome.h"
 
 namespace tav {
@@ -29,6 +30,7 @@ bool set_option(TransactionBlock& block, CS_INT option, CS_INT value) {
 }
 
 void restore_option(TransactionBlock& block, CS_INT option, CS_INT value) {
+  if (is_given_up(block)) return;
   const KeepFirstFailure earlier{block};
   insist(block, [&] { return try_option(block, option, value); });
 }

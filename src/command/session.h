@@ -16,6 +16,7 @@ void restore_session(TransactionBlock& block, std::wstring_view sql);
 
 // False after a failure, which is in the block.
 bool set_option(TransactionBlock& block, CS_INT option, CS_INT value);
+// On a connection that was given up there is nothing to put back.
 void restore_option(TransactionBlock& block, CS_INT option, CS_INT value);
 
 // While the pending statement is only described, the server runs nothing. close_pending ends that.

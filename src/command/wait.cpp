@@ -34,8 +34,10 @@ CS_RETCODE Sys2_SetAsyncIO(CS_CONNECTION* connection) {
   return set_io(connection, CS_DEFER_IO, reinterpret_cast<void*>(Tav0_AsyncHandler));
 }
 
+// A connection that was given up is left as it is.
 bool Sys2_SetSyncIO(TransactionBlock& block) {
-  return insist(block, [&] { return set_io(block.ConnectionHandle, CS_SYNC_IO, nullptr); });
+  return !is_given_up(block) &&
+         insist(block, [&] { return set_io(block.ConnectionHandle, CS_SYNC_IO, nullptr); });
 }
 
 CS_RETCODE poll(CS_CONNECTION* connection, CS_INT milliseconds, CS_RETCODE& status) {
@@ -54,20 +56,30 @@ std::optional<CS_RETCODE> await_acknowledgement(CS_CONNECTION* connection, uint6
   return std::nullopt;
 }
 
-// The connection of a server that did not acknowledge a cancel is closed at once, so that its command can go.
-// The block keeps the record and the handle until the host disconnects.
-bool is_abandoned(const TransactionBlock& block) {
-  return block.Connect->UserData && !block.Connect->UserData->Connected;
+// The record of the connection itself, which its owner holds. Null when the block has none, and for a sharer
+// whose owner is no longer known to hold the connection.
+TavConnUserData* user_data_of(const TransactionBlock& block) {
+  const ConnectInfo* info = block.Connect;
+  if (!info || !info->SharedConnection) return info ? info->UserData : nullptr;
+  const TransactionBlock* owner = block.ConnectionOwner;
+  const bool holds_it = owner && owner->Connect && owner->ConnectionHandle == block.ConnectionHandle;
+  return holds_it ? owner->Connect->UserData : nullptr;
 }
 
-void abandon_connection(TransactionBlock& block) {
-  insist(block, [&] { return client().ct_close(block.ConnectionHandle, CS_FORCE_CLOSE); });
-  if (TavConnUserData* user_data = block.Connect->UserData) user_data->Connected = false;
-}
-
-constexpr const wchar_t* abandoned_text =
+constexpr const wchar_t* given_up_text =
     L"The server did not acknowledge the cancel, and the connection was closed. Disconnect, and connect "
     L"again.";
+
+// The connection of a server that did not acknowledge a cancel is closed at once, so that its command can go.
+// The mark is the connection's own, so that it holds for every block that uses it. Each of them keeps its
+// record and its handle until the host disconnects it.
+void give_up_connection(TransactionBlock& block) {
+  TavConnUserData* user_data = Sys2_GetConnectionUserData(block.ConnectionHandle);
+  insist(block, [&] { return client().ct_close(block.ConnectionHandle, CS_FORCE_CLOSE); });
+  if (!user_data) return;
+  user_data->Connected = false;
+  user_data->GivenUp = true;
+}
 
 // Makes the outstanding ct_results end, and waits until it has, or until the server is given up.
 void interrupt(TransactionBlock& block, CS_COMMAND* command) {
@@ -79,8 +91,8 @@ void interrupt(TransactionBlock& block, CS_COMMAND* command) {
     return code == CS_FAIL ? CS_FAIL : CS_SUCCEED;
   });
   if (code) return;
-  abandon_connection(block);
-  fail(block, abandoned_text);
+  give_up_connection(block);
+  refuse_given_up(block);
 }
 
 // Runs one message of the host's VM, and tells whether more are waiting.
@@ -138,7 +150,7 @@ class Wait {
 
  private:
   CS_RETCODE cancelled_with(std::wstring_view text) {
-    fail(block_, is_abandoned(block_) ? std::wstring_view{abandoned_text} : text);
+    is_given_up(block_) ? refuse_given_up(block_) : fail(block_, text);
     return CS_FAIL;
   }
 
@@ -213,13 +225,21 @@ void cancel_wait(TransactionBlock& block) {
   interrupt(block, command);
   block.PendingState = Pending::cancelled;
   Sys2_SetSyncIO(block);
-  insist(block, [&] { return client().ct_cancel(nullptr, command, CS_CANCEL_ALL); });
+  // Closing the connection has cancelled what a server that was given up had not.
+  if (!is_given_up(block)) insist(block, [&] { return client().ct_cancel(nullptr, command, CS_CANCEL_ALL); });
   insist(block, [&] { return client().ct_cmd_drop(command); });
   // A cursor is never awaited, so it is another statement's, and the host has yet to close it.
   info.CursorDeclared ? end_format_only(block) : close_pending(block);
   // Left in the queue, what was said of the abandoned statement would fail the next.
   drop_message(block);
 }
+
+bool is_given_up(const TransactionBlock& block) {
+  const TavConnUserData* user_data = user_data_of(block);
+  return user_data && user_data->GivenUp;
+}
+
+void refuse_given_up(TransactionBlock& block) { fail(block, given_up_text); }
 
 CS_RETCODE CS_PUBLIC Tav0_AsyncHandler(CS_CONNECTION* connection, CS_COMMAND*, CS_INT function,
                                        CS_RETCODE status) {

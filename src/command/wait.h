@@ -17,6 +17,14 @@ bool is_waiting(const TransactionBlock& block);
 // Cancels the running wait. The entry then turns every request away until the host resets PendingState.
 void cancel_wait(TransactionBlock& block);
 
+// Whether the connection that the block uses, its own or the one it shares, was closed because its server did
+// not acknowledge a cancel. Nothing more is called on it but what frees it: requests are refused, nothing is
+// cancelled, and neither its options nor its I/O are switched back.
+bool is_given_up(const TransactionBlock& block);
+
+// Fails a request on such a connection with the text that says so.
+void refuse_given_up(TransactionBlock& block);
+
 extern "C" CS_RETCODE CS_PUBLIC Tav0_AsyncHandler(CS_CONNECTION* connection, CS_COMMAND* command,
                                                   CS_INT function, CS_RETCODE status);
 

@@ -148,9 +148,11 @@ void end_sharing(TransactionBlock& block) {
 // Leaves the block with its record alone.
 void release_connection(TransactionBlock& block) {
   ConnectInfo& info = *block.Connect;
-  if (TavConnUserData* user_data = std::exchange(info.UserData, nullptr)) {
-    block.ConnectionHandle = user_data->Connection;
+  if (info.UserData) {
+    block.ConnectionHandle = info.UserData->Connection;
+    // While the record still holds the connection, since it tells whether the connection was given up.
     guarded(block, [&] { Sys2_CloseResults(block); });
+    TavConnUserData* user_data = std::exchange(info.UserData, nullptr);
     guarded(block, [&] { close_connection(block, *user_data); });
     Sys2_FreeConnectionUserData(user_data);
   } else if (std::exchange(info.SharedConnection, false) && block.ConnectionHandle) {

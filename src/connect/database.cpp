@@ -63,10 +63,10 @@ void use_database(TransactionBlock& block, std::wstring_view chosen) {
 
 void Sys2_GetCurrentUserName(TransactionBlock& block) {
   if (block.Connect->SharedConnection || block.Connect->OpenServer) return;
-  const std::wstring& login = block.Connect->Login;
-  const std::wstring name =
-      equals_ignoring_case(login, L"sa") ? L"dbo" : Sys2_SelectUserName(block).value_or(login);
-  replace_pool_text(block.Pool, block.UserName, cut(name, longest_user_name));
+  const std::wstring_view login = block.Connect->Login.view();
+  const OptionalText user = equals_ignoring_case(login, L"sa") ? L"dbo" : Sys2_SelectUserName(block);
+  replace_pool_text(block.Pool, block.UserName,
+                    cut(user ? std::wstring_view{*user} : login, longest_user_name));
 }
 
 }  // namespace tav

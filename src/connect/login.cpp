@@ -127,7 +127,7 @@ CS_RETCODE Locale::apply() {
 }
 
 bool log_in(TransactionBlock& block, const LoginValues& values, std::optional<Locale>& locale) {
-  block.Connect->Login = text_of(values.login);
+  block.Connect->Login = Secret{text_of(values.login)};
   if (!set_credentials(block, values.login, values.password) || !apply_dbparm(block, locale)) return false;
 
   const NarrowSecret server = converter_of(block).to_narrow_secret(text_of(values.server));

@@ -18,6 +18,7 @@
 #include "catalog/recognition.h"
 #include "command/non_select.h"
 #include "command/object_id.h"
+#include "command/wait.h"
 #include "connect/connect.h"
 #include "connect/dbparm.h"
 #include "connect/server_facts.h"
@@ -234,11 +235,23 @@ constexpr auto route_of = [] {
 
 void Sys2_SecondaryDispatch(TransactionBlock& block) { block.Result = answer_to(block); }
 
+// Of a connection that was given up, the host may still ask to end or replace it, to close what was pending
+// on it (which frees it, and lets the host disconnect), and to trace.
+bool is_taken_when_given_up(Request code) {
+  return code == DBI_DISCONNECT || code == DBI_CONNECT || code == DBI_PAINTER_CONNECT ||
+         code == DBI_SHARE_CONNECTION || code == DBI_CANCEL || code == DBI_TRACE_LINE || code == DBI_NOOP_247;
+}
+
 }  // namespace
 
 void dispatch(TransactionBlock& block) {
   const auto code = static_cast<size_t>(block.RequestCode);
   const Route* route = code < route_of.size() ? route_of[code] : nullptr;
+  if (is_given_up(block) && !is_taken_when_given_up(block.RequestCode)) {
+    // One that keeps the previous outcome does nothing, as it would without a record.
+    if (!route || route->needs != Needs::record_or_nothing) refuse_given_up(block);
+    return;
+  }
   if (!route) return Sys2_SecondaryDispatch(block);
   if (route->needs == Needs::record_or_nothing && !block.Connect) return;
   if (route->needs == Needs::record && !require(block, block.Connect, L"a connection")) return;

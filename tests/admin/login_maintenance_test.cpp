@@ -125,6 +125,20 @@ TEST_F(MaintainLogins, AuthorisesEachChangeWithTheConnectionsPresentPassword) {
   EXPECT_STREQ(block.LoginPassword, L"for tester");
 }
 
+TEST_F(MaintainLogins, AuthorisesAChangeWithThePasswordOfASecureProfile) {
+  LoginProfile profile{.login = L"ann", .password = L"vault", .server = L"ASE2"};
+  block.LoginProfile = &profile;
+  block.UseLoginProfile = 1;
+  connect();
+  open([&](DialogUser dialog) {
+    dialog.choose(IDC_LOGINS, L"tester");
+    expect_dialog(*this, [](DialogUser change) { enter_password(change, L"fresh"); });
+    dialog.click(IDC_CHANGE_PASSWORD);
+  });
+  EXPECT_EQ(server.last_command().text, "sp_password 'vault', 'fresh', 'tester'");
+  EXPECT_STREQ(block.LoginPassword, L"fresh");
+}
+
 TEST_F(MaintainLogins, KeepsItsStateWhileAnotherDialogComesAndGoes) {
   open([&](DialogUser first) {
     first.choose(IDC_LOGINS, L"o'hara");
@@ -217,6 +231,22 @@ TEST_F(ChangePassword, LeavesNoPasswordInTheTraceOrInFreedMemory) {
   EXPECT_THAT(run([](DialogUser dialog) { enter_password(dialog, L"a new password"); }), Succeeded());
 }
 
+// From the menu, under a secure profile, the login is the one that connected.
+TEST_F(ChangePassword, IsThatOfTheLoginOfASecureProfile) {
+  LoginProfile profile{.login = L"ann", .password = L"vault", .server = L"ASE2"};
+  block.LoginProfile = &profile;
+  block.UseLoginProfile = 1;
+  connect();
+  EXPECT_THAT(run([](DialogUser dialog) {
+                EXPECT_EQ(dialog.text(IDC_LOGIN_NAME), L"ann");
+                enter_password(dialog, L"fresh");
+              }),
+              Succeeded());
+  EXPECT_THAT(server.statements(), ElementsAre("sp_password 'vault', 'fresh', 'ann'"));
+  EXPECT_STREQ(block.LoginId, L"tester");
+  EXPECT_STREQ(block.LoginPassword, L"secret");
+}
+
 class ExpiredPassword : public Loaded {
  protected:
   void SetUp() override { server.accept_logins({{4022, 14, "expired"}}); }
@@ -243,6 +273,19 @@ TEST_F(ExpiredPassword, IsThatOfTheLoginOfASecureProfile) {
   EXPECT_THAT(transaction.connect(L"PWDialog=1"), Succeeded());
   EXPECT_EQ(server.statements().at(0), "sp_password 'vault', 'fresh', 'ann'");
   EXPECT_STREQ(block.LoginPassword, L"secret");
+}
+
+// The login of a secure profile is wiped as its password is, wherever the connection holds it.
+TEST_F(ExpiredPassword, LeavesNoCopyOfTheLoginOfASecureProfileInFreedMemory) {
+  LoginProfile profile{.login = L"annabel-of-the-profile", .password = L"vault", .server = L"ASE2"};
+  block.LoginProfile = &profile;
+  block.UseLoginProfile = 1;
+  const PasswordWatch watch{"annabel-of-the-profile"};
+  expect_dialog(*this, [](DialogUser dialog) { enter_password(dialog, L"fresh"); });
+  ASSERT_THAT(transaction.connect(L"PWDialog=1"), Succeeded());
+  expect_dialog(*this, [](DialogUser dialog) { enter_password(dialog, L"fresher"); });
+  EXPECT_THAT(request(DBI_CHANGE_PASSWORD_DIALOG, {.arg2 = 0}), Succeeded());
+  EXPECT_THAT(request(DBI_DISCONNECT), Succeeded());
 }
 
 TEST_F(ExpiredPassword, DoesNotCostTheDateOrderWhenTheFirstQueryMeetsIt) {

@@ -84,5 +84,34 @@ TEST(Converter, NoCharacterOfAStatementTurnsIntoAQuote) {
   EXPECT_EQ(converter.to_narrow_statement(L"select '\u0101'").view(), "select 'a'");
 }
 
+// In these code pages plain ASCII text has bytes of its own, so no shortcut may take it.
+TEST(Converter, TakesAsciiThroughACodePageInWhichItIsOtherBytes) {
+  const struct {
+    UINT code_page;
+    std::wstring_view wide;
+    std::string_view narrow;
+  } cases[] = {
+      {37, L"ann", "\x81\x95\x95"},
+      {37, L". .", "\x4b\x40\x4b"},
+      {500, L"Vault!", "\xe5\x81\xa4\x93\xa3\x4f"},
+      {65000, L"a+b", "a+-b"},
+      {1252, L"a+b", "a+b"},
+  };
+  for (const auto& [code_page, wide, narrow] : cases) {
+    SCOPED_TRACE(code_page);
+    const TavStringConverter converter{code_page};
+    EXPECT_EQ(converter.ToNarrow(wide), narrow);
+    EXPECT_EQ(converter.to_narrow_secret(wide).view(), narrow);
+    std::string buffer(narrow.size() + 1, '!');
+    EXPECT_EQ(converter.ToNarrowBuffer(buffer, wide), narrow.size());
+    EXPECT_EQ(buffer, std::string{narrow} + '\0');
+
+    EXPECT_EQ(converter.ToWide(narrow), wide);
+    std::wstring wide_buffer(wide.size() + 1, L'!');
+    EXPECT_EQ(converter.ToWideBuffer(wide_buffer, narrow), wide.size());
+    EXPECT_EQ(wide_buffer, std::wstring{wide} + L'\0');
+  }
+}
+
 }  // namespace
 }  // namespace tav

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 
 #include "command/connect_info.h"
@@ -129,6 +130,103 @@ TEST_F(Waiting, GivesUpAServerThatNeverAcknowledgesTheCancel) {
   EXPECT_EQ(client.live().commands, 0u);
   EXPECT_NE(block.Connect, nullptr);
 
+  block.PendingState = Pending::none;
+  EXPECT_THAT(request(DBI_DISCONNECT), Succeeded());
+  EXPECT_EQ(client.live().connections, 0u);
+}
+
+const std::wstring given_up =
+    L"The server did not acknowledge the cancel, and the connection was closed. Disconnect, and connect "
+    L"again.";
+
+class GivingUp : public Waiting {
+ protected:
+  void SetUp() override {
+    Waiting::SetUp();
+    server.on("select slow").returns({{1}}).held().ignores_cancel();
+  }
+
+  // Of what the driver called since the connection was closed, only freeing may remain.
+  void expect_only_freeing_after_the_close() {
+    const std::vector<std::string> calls = client.calls();
+    const auto close = std::ranges::find(calls, "ct_close");
+    ASSERT_NE(close, calls.end());
+    EXPECT_THAT(std::vector(close + 1, calls.end()), Each("ct_cmd_drop"));
+  }
+
+  // Each request fails at once, with no call, until the disconnect frees what is left.
+  void expect_refused_until_disconnected(TestTransaction& user) {
+    if (user.block.PendingState == Pending::cancelled) user.block.PendingState = Pending::none;
+    client.forget();
+    // While rows are pending, the host may only fetch them or close them.
+    const std::vector requests = user.block.PendingState == Pending::rows
+                                     ? std::vector{DBI_RT_FETCH_NEXT, DBI_FETCH_NEXT}
+                                     : std::vector{DBI_COMMIT, DBI_USE_DATABASE, DBI_EXECUTE};
+    for (const Request code : requests)
+      EXPECT_THAT(user.request(code, {.sql = L"select 1", .arg1 = 1}), Failed(rc::failure, given_up)) << code;
+    EXPECT_THAT(client.calls(), IsEmpty());
+    // What is pending is only freed.
+    EXPECT_THAT(user.request(DBI_CANCEL), Succeeded());
+    EXPECT_EQ(user.block.PendingState, Pending::none);
+    EXPECT_THAT(user.request(DBI_DISCONNECT), Succeeded());
+    EXPECT_THAT(client.calls(), Each(testing::AnyOf("ct_cmd_drop", "ct_con_drop")));
+  }
+};
+
+TEST_F(GivingUp, CallsNothingMoreOnTheConnection) {
+  const struct {
+    const char* wait;
+    int32_t rows_wanted;
+    bool poll_fails;  // in place of Ctrl+C
+  } cases[] = {
+      {"a select", 1, false},
+      {"a select that is only described", 0, false},
+      {"a select whose poll failed", 1, true},
+  };
+  for (const auto& [wait, rows_wanted, poll_fails] : cases) {
+    SCOPED_TRACE(wait);
+    connect(L"Release='15',Async=1,DBGetTime=20");
+    poll_fails ? client.fail({.call = "ct_poll"}) : window.type(L'\x03');
+    EXPECT_THAT(request(DBI_EXECUTE, {.sql = L"select slow", .arg1 = rows_wanted}),
+                Failed(rc::failure, given_up));
+    expect_only_freeing_after_the_close();
+    expect_refused_until_disconnected(transaction);
+    EXPECT_EQ(client.live().connections, 0u);
+  }
+}
+
+// The connection is the owner's, and so is what says that it was given up.
+TEST_F(GivingUp, ByASharerHoldsForTheOwner) {
+  TestTransaction sharer{driver.entry()};
+  ASSERT_THAT(sharer.share_connection(block), Succeeded());
+  sharer.block.AsyncAllowed = 1;
+  sharer.set(&TransactionBlock::DBParmText, L"Async=1");
+  ZnList* items = ZnShrDBParmParse(&sharer.block);
+  ASSERT_THAT(sharer.request(DBI_SET_DBPARM, {.arg2 = items}), Succeeded());
+  ZnShrDBParmFree(&sharer.block, items);
+  client.forget();
+
+  window.type(L'\x03');
+  EXPECT_THAT(sharer.request(DBI_EXECUTE, {.sql = L"select slow", .arg1 = 1}), Failed(rc::failure, given_up));
+  expect_only_freeing_after_the_close();
+  expect_refused_until_disconnected(transaction);
+  EXPECT_EQ(client.live().connections, 0u);
+  sharer.block.PendingState = Pending::none;
+  EXPECT_THAT(sharer.request(DBI_DISCONNECT), Succeeded());
+}
+
+TEST_F(GivingUp, ByTheOwnerHoldsForASharerWithAnOpenCursor) {
+  TestTransaction sharer{driver.entry()};
+  ASSERT_THAT(sharer.share_connection(block), Succeeded());
+  server.on(" select a from t").returns({{1}, {2}});
+  ASSERT_THAT(sharer.request(DBI_EXECUTE_IMMEDIATE, {.sql = L" select a from t"}), Succeeded());
+  ASSERT_TRUE(sharer.block.Connect->CursorDeclared);
+  client.forget();
+
+  window.type(L'\x03');
+  EXPECT_THAT(select(), Failed(rc::failure, given_up));
+  expect_only_freeing_after_the_close();
+  expect_refused_until_disconnected(sharer);
   block.PendingState = Pending::none;
   EXPECT_THAT(request(DBI_DISCONNECT), Succeeded());
   EXPECT_EQ(client.live().connections, 0u);

@@ -161,6 +161,14 @@ TEST_F(Connecting, NarrowsCredentialsInTheHostsCodePageUnlessInUtf8) {
   EXPECT_THAT(last_login(), AllOf(Field(&Login::user, "ren\x82"), Field(&Login::password, "\x81")));
   connect(L"UTF8=1");
   EXPECT_THAT(last_login(), AllOf(Field(&Login::user, "ren\xc3\xa9"), Field(&Login::password, "\xc3\xbc")));
+
+  // Plain ASCII too, where that is other bytes.
+  host().profile_ints[{L"Database", L"CodePageIdentifier"}] = 37;
+  transaction.set(&TransactionBlock::LoginId, L"ann");
+  transaction.set(&TransactionBlock::LoginPassword, L"vault");
+  connect(L"");
+  EXPECT_THAT(last_login(),
+              AllOf(Field(&Login::user, "\x81\x95\x95"), Field(&Login::password, "\xa5\x81\xa4\x93\xa3")));
 }
 
 TEST_F(Connecting, UnwrapsATransformedPasswordOnlyBetweenItsMarkers) {

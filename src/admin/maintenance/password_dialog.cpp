@@ -3,6 +3,7 @@
 #include "admin/dialog_procedure.h"
 #include "client/texts.h"
 #include "connect/password_expiry.h"
+#include "connect/secure_profile.h"
 #include "host/module.h"
 #include "host/pool.h"
 #include "host/text.h"
@@ -89,6 +90,20 @@ extern "C" INT_PTR CALLBACK Tav5_ChangePasswordBoxProc(HWND window, UINT message
 
 namespace {
 
+// A login record for one dialog. Its name may be the secure profile's, and is wiped as the password is.
+class TemporaryLogin {
+ public:
+  TemporaryLogin(std::wstring_view name, const wchar_t* password)
+      : record_{std::wstring{name}, Secret{text_of(password)}} {}
+  TemporaryLogin(const TemporaryLogin&) = delete;
+  ~TemporaryLogin() { SecureZeroMemory(record_.Name.data(), record_.Name.size() * sizeof(wchar_t)); }
+
+  TavLoginRecord& record() { return record_; }
+
+ private:
+  TavLoginRecord record_;
+};
+
 bool run(TransactionBlock& block, HWND owner, TavLoginRecord& login, std::optional<UINT> title_id,
          const wchar_t* callers_password) {
   TavPasswordDialogParams params{block, login, std::wstring{title_id ? module_string(*title_id) : L""},
@@ -98,10 +113,16 @@ bool run(TransactionBlock& block, HWND owner, TavLoginRecord& login, std::option
 
 }  // namespace
 
+// Under a secure profile, the login that connected and the password that authorises a change are the
+// profile's.
 bool Tav5_RunChangePasswordDialog(TransactionBlock& block, HWND owner, TavLoginRecord* login,
                                   std::optional<UINT> title_id) {
-  TavLoginRecord own_login{std::wstring{text_of(block.LoginId)}, Secret{text_of(block.LoginPassword)}};
-  return run(block, owner, login ? *login : own_login, title_id, block.LoginPassword);
+  const SecureProfile profile{block};
+  const wchar_t* callers_password = login_values(block, profile).password;
+  const bool through_profile = block.UseLoginProfile && block.Connect;
+  TemporaryLogin own{through_profile ? block.Connect->Login.view() : text_of(block.LoginId),
+                     callers_password};
+  return run(block, owner, login ? *login : own.record(), title_id, callers_password);
 }
 
 void change_own_password(TransactionBlock& block) {
@@ -110,8 +131,8 @@ void change_own_password(TransactionBlock& block) {
 
 bool change_expired_password(TransactionBlock& block, HWND owner, std::wstring_view login,
                              const wchar_t* password) {
-  TavLoginRecord expired{std::wstring{login}, Secret{text_of(password)}};
-  return run(block, owner, expired, IDS_PASSWORD_EXPIRED, password);
+  TemporaryLogin expired{login, password};
+  return run(block, owner, expired.record(), IDS_PASSWORD_EXPIRED, password);
 }
 
 void limit_password_fields(Dialog dialog, size_t longest_password) {
