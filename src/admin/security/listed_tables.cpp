@@ -55,7 +55,7 @@ bool read_table_names(TransactionBlock& block, const TavTableRecord& table, Whol
     fail(block, L"The name of the temporary table may be cut.");
     return false;
   }
-  AccountNameColumn owner{1}, name{2};
+  WholeNameColumn owner{1}, name{2};
   bool found = false;
   if (!read_rows(block,
                  L"select user_name(uid), name from sysobjects where id = " + std::to_wstring(table.ObjectId),
@@ -72,7 +72,7 @@ bool read_table_names(TransactionBlock& block, const TavTableRecord& table, Whol
 bool read_column_names(TransactionBlock& block, const TavTableRecord& table, WholeTable& whole) {
   std::map<int32_t, std::wstring> by_id;
   SmallIntColumn id{1};
-  AccountNameColumn name{2};
+  WholeNameColumn name{2};
   const std::wstring columns = is_temporary_table(table) ? L"tempdb..syscolumns" : L"syscolumns";
   if (!read_rows(block,
                  L"select colid, name from " + columns + L" where id = " + std::to_wstring(table.ObjectId),
