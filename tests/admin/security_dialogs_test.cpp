@@ -272,6 +272,27 @@ TEST_F(TableSecurity, NamesATableAndItsColumnsWhole) {
                                      "grant update on dbo." + table + " (" + column + ") to sales"));
 }
 
+// Its grant is found, so that the next apply leaves it as it is.
+TEST_F(TableSecurity, ReadsTheGrantOfAColumnWithALongName) {
+  const std::string column(100, 'c');
+  columns().returns({column_row(1, "id"), column_row(2, column.c_str())});
+  server.on("select colid, name from syscolumns where id = 11").returns({{1, "id"}, {2, column}});
+  server.on("sp_helprotect").returns({protection("sales", "Grant", "Select", column.c_str())});
+  run([&](DialogUser dialog) {
+    dialog.choose(IDC_GRANTEES, L"sales");
+    dialog.choose(IDC_TABLES, L"orders");
+    EXPECT_EQ(boxes(dialog), "--x-");
+    expect_dialog(*this, [&](DialogUser sub) {
+      EXPECT_THAT(sub.selected(IDC_COLUMNS), ElementsAre(std::wstring(100, L'c')));
+      sub.choose(IDC_COLUMNS, L"id");
+      sub.click(IDOK);
+    });
+    dialog.click(IDC_SELECT_COLUMNS);
+    dialog.click(IDOK);
+  });
+  EXPECT_THAT(changes(), ElementsAre("grant select on dbo.orders to sales"));
+}
+
 TEST_F(TableSecurity, TakesNoColumnThatMayBeCutAndIsNoLongerThere) {
   columns().returns({column_row(1, "id"), column_row(2, std::string(40, 'c').c_str())});
   server.on("select colid, name from syscolumns where id = 11").returns({{1, "id"}});

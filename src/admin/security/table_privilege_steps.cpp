@@ -20,9 +20,8 @@ std::wstring statement_name(const WholeTable& table) {
 std::optional<std::vector<ProtectionRow>> read_protections(TransactionBlock& block, const WholeTable& table) {
   constexpr size_t declared_name_length = 61;
   std::vector<ProtectionRow> rows;
-  WholeNameColumn grantee{2};
+  WholeNameColumn grantee{2}, column{6};
   TextColumn<31> type{3}, action{4};
-  TextColumn<91> column{6};  // as much as the table's column list takes of a name
   const auto take_row = [&] { rows.push_back({grantee.wide(), type.wide(), action.wide(), column.wide()}); };
 
   Query query = Query::procedure(block, L"sp_helprotect");
