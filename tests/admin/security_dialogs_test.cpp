@@ -344,6 +344,24 @@ TEST_F(TableSecurity, FindsTheRowsOfAUserByItsWholeName) {
   });
 }
 
+// The host's field holds 30 characters of the current user's name, which may be another user's whole name.
+TEST_F(TableSecurity, LeavesOutTheCurrentUserByItsWholeName) {
+  const std::string current(40, 'u');
+  server.on("select USER_NAME()").returns({{current}});
+  ASSERT_THAT(request(DBI_CURRENT_USER), Succeeded());
+  server.on("exec sp_helpuser ").returns({{current, 3, "sales"}, {current.substr(0, 30), 4, "sales"}});
+  const std::wstring whole = L"  " + std::wstring(40, L'u'), cut = L"  " + std::wstring(30, L'u');
+  run([&](DialogUser dialog) {
+    EXPECT_THAT(dialog.items(IDC_GRANTEES), ElementsAre(L"public", L"sales", cut));
+  });
+
+  // Once the host has put a name of its own there, that name is the current user's.
+  transaction.set(&TransactionBlock::UserName, std::wstring(30, L'u'));
+  run([&](DialogUser dialog) {
+    EXPECT_THAT(dialog.items(IDC_GRANTEES), ElementsAre(L"public", L"sales", whole));
+  });
+}
+
 TEST_F(TableSecurity, OnlyTheDatabaseOwnerActsAsAnotherUser) {
   transaction.set(&TransactionBlock::UserName, L"bob");
   run([&](DialogUser dialog) {

@@ -91,7 +91,7 @@ void TableSecurity::apply_to_current_table() const {
 
   // Only its owner can give privileges on a table, but the database owner may act as any user.
   SessionChange acting_as_owner{block_};
-  if (text_of(block_.UserName) == database_owner && table.owner != text_of(block_.UserName)) {
+  if (current_user(block_) == database_owner && table.owner != database_owner) {
     acting_as_owner.end_with(L"setuser");
     if (!run_statement(block_, L"setuser " + delimited(table.owner))) return;
   }
