@@ -392,6 +392,18 @@ TEST_F(TableSecurity, FindsTheRowsOfAUserByItsWholeName) {
   });
 }
 
+// The table list holds 30 bytes of an owner's name.
+TEST_F(TableSecurity, ListsTheCurrentUsersTablesByTheirNamesAlone) {
+  block.Connect->UTF8 = true;
+  const std::string current = utf8_e_acutes(16);
+  server.on("select USER_NAME()").returns({{current}});
+  ASSERT_THAT(request(DBI_CURRENT_USER), Succeeded());
+  tables().returns({{"orders", 11, "U", 1, current}, {"notes", 12, "U", 3, "ann"}});
+  run([&](DialogUser dialog) {
+    EXPECT_THAT(dialog.items(IDC_TABLES), ElementsAre(L"ann.notes", L"orders"));
+  });
+}
+
 // The host's field holds 30 characters of the current user's name, which may be another user's whole name.
 TEST_F(TableSecurity, LeavesOutTheCurrentUserByItsWholeName) {
   const std::string current(40, 'u');

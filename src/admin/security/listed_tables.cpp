@@ -123,7 +123,7 @@ bool request_columns(TransactionBlock& block, TavTableRecord& table) {
 }
 
 bool is_own_table(const TransactionBlock& block, const TavTableRecord& table) {
-  return text_of(table.Owner) == text_of(block.UserName);
+  return is_whole_of(block, current_user(block), text_of(table.Owner), table_name_room);
 }
 
 std::optional<WholeTable> read_whole_names(TransactionBlock& block, const TavTableRecord& table) {
