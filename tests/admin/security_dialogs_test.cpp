@@ -415,7 +415,11 @@ TEST_F(TableSecurity, LeavesOutTheCurrentUserByItsWholeName) {
     EXPECT_THAT(dialog.items(IDC_GRANTEES), ElementsAre(L"public", L"sales", cut));
   });
 
-  // Once the host has put a name of its own there, that name is the current user's.
+  // Once the host has put a name of its own there, or changed the one there, that name is the current user's.
+  block.UserName[29] = L'v';
+  run([&](DialogUser dialog) {
+    EXPECT_THAT(dialog.items(IDC_GRANTEES), ElementsAre(L"public", L"sales", whole, cut));
+  });
   transaction.set(&TransactionBlock::UserName, std::wstring(30, L'u'));
   run([&](DialogUser dialog) {
     EXPECT_THAT(dialog.items(IDC_GRANTEES), ElementsAre(L"public", L"sales", whole));
