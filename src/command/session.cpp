@@ -50,14 +50,11 @@ std::wstring use_statement(std::wstring_view database, std::wstring_view ending,
   return (L"use " + identifier(database, Delimit::when_needed, from)).append(ending);
 }
 
-NameFrom profile_database_origin(const TransactionBlock& block) {
-  return block.Connect && block.Connect->ChosenDatabase.is_still_in(block.DatabaseName) ? NameFrom::server
-                                                                                        : NameFrom::host;
-}
-
 std::wstring profile_use_statement(const TransactionBlock& block, std::wstring_view ending) {
   const std::wstring_view database = text_of(block.DatabaseName);
-  return database.empty() ? L"" : use_statement(database, ending, profile_database_origin(block));
+  if (database.empty()) return L"";
+  const bool is_chosen = block.Connect && block.Connect->ChosenDatabase.is_still_in(block.DatabaseName);
+  return use_statement(database, ending, is_chosen ? NameFrom::server : NameFrom::host);
 }
 
 std::wstring home_statement(TransactionBlock& block, std::wstring_view ending) {

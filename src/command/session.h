@@ -26,11 +26,8 @@ void end_format_only(TransactionBlock& block);
 std::wstring use_statement(std::wstring_view database, std::wstring_view ending = L" ",
                            NameFrom from = NameFrom::host);
 
-// Where the profile's database comes from: the server, while DatabaseName holds what Change Database chose
-// from the server's list; otherwise the host.
-NameFrom profile_database_origin(const TransactionBlock& block);
-
-// "use" of the profile's database; empty when the profile has none.
+// "use" of the profile's database; empty when the profile has none. While DatabaseName holds what Change
+// Database chose from the server's list, the name is the server's; otherwise the host's.
 std::wstring profile_use_statement(const TransactionBlock& block, std::wstring_view ending = L" ");
 
 // The statement with which a visit to other databases ends: "use" of the profile's database; without one, of

@@ -218,13 +218,15 @@ TEST_F(PainterConnect, QuotesAChosenDatabaseThatLooksDelimited) {
 
   // Later statements go back to it as the server named it, until the host puts a name of its own there.
   server.forget();
+  server.on("commit tran").fails_over().once();
   request(DBI_LIST_GROUPS, {.arg2 = L"stock"});
   request(DBI_USE_DATABASE);
+  request(DBI_COMMIT);
   transaction.set(&TransactionBlock::DatabaseName, L"[odd]");
   request(DBI_LIST_GROUPS, {.arg2 = L"stock"});
   EXPECT_THAT(server.statements(),
-              ElementsAre("use stock ", "exec sp_helpgroup", "use \"[odd]\" ", "use \"[odd]\" ", "use stock ",
-                          "exec sp_helpgroup", "use [odd] "));
+              ElementsAre("use stock ", "exec sp_helpgroup", "use \"[odd]\" ", "use \"[odd]\" ",
+                          "commit tran", "use \"[odd]\" ", "use stock ", "exec sp_helpgroup", "use [odd] "));
 }
 
 TEST_F(PainterConnect, ProposesTheFirstDatabaseOfTheProfilesNameInAnyCase) {
