@@ -47,7 +47,9 @@ std::vector<DatabaseUser> Tav7_ListUsers(TransactionBlock& block, std::wstring_v
 std::vector<std::wstring> Tav7_ListGroups(TransactionBlock& block, std::wstring_view database) {
   DatabaseVisit visit{block};
   if (!visit.Tav7_UseDatabase(database)) return {};
-  return read_groups(block);
+  std::vector<std::wstring> groups = read_groups(block);
+  std::erase_if(groups, [](const std::wstring& group) { return !fits_record(group); });
+  return groups;
 }
 
 std::vector<std::wstring> Tav7_ListLogins(TransactionBlock& block) {
@@ -85,9 +87,7 @@ void list_database_users(TransactionBlock& block) {
 void list_database_groups(TransactionBlock& block) {
   const wchar_t* database = block.Arg2.text();
   if (!require(block, database, L"a database")) return;
-  std::vector<std::wstring> groups = Tav7_ListGroups(block, database);
-  std::erase_if(groups, [](const std::wstring& group) { return !fits_record(group); });
-  block.Result = list_for_host(block.Pool, groups, [&](std::wstring_view group) {
+  block.Result = list_for_host(block.Pool, Tav7_ListGroups(block, database), [&](std::wstring_view group) {
     return std::make_unique<TavGroupRecord>(group_record(group, database));
   });
 }

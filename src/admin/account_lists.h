@@ -13,6 +13,7 @@ namespace tav {
 // Each gives what it read before a failure, which is in the block. The profile's database is current
 // afterwards, if another was.
 std::vector<DatabaseUser> Tav7_ListUsers(TransactionBlock& block, std::wstring_view database);
+// Only the groups whose names a record holds whole.
 std::vector<std::wstring> Tav7_ListGroups(TransactionBlock& block, std::wstring_view database);
 std::vector<std::wstring> Tav7_ListLogins(TransactionBlock& block);
 

@@ -13,7 +13,7 @@ constexpr CS_INT user_item = 1, group_item = 3, login_item = 4;
 
 std::vector<std::wstring> read_names(TransactionBlock& block, std::wstring sql, FailedRows failed) {
   std::vector<std::wstring> names;
-  AccountNameColumn name{1};
+  WholeNameColumn name{1};
   read_rows(block, std::move(sql), failed, {name}, [&] { names.push_back(name.wide()); });
   return names;
 }
@@ -55,7 +55,7 @@ std::vector<std::wstring> read_groups(TransactionBlock& block) {
 
 std::vector<DatabaseUser> read_users(TransactionBlock& block, std::wstring_view ending) {
   std::vector<DatabaseUser> users;
-  AccountNameColumn user{user_item}, group{group_item}, login{login_item};
+  WholeNameColumn user{user_item}, group{group_item}, login{login_item};
   read_rows(block, std::wstring{L"exec sp_helpuser"}.append(ending), FailedRows::take, {user, group, login},
             [&] {
               users.push_back({user.wide(), group.wide(), login.wide()});
@@ -65,7 +65,7 @@ std::vector<DatabaseUser> read_users(TransactionBlock& block, std::wstring_view 
 
 std::vector<DatabaseUser> read_memberships(TransactionBlock& block) {
   std::vector<DatabaseUser> users;
-  AccountNameColumn user{user_item}, group{group_item};
+  WholeNameColumn user{user_item}, group{group_item};
   read_rows(block, L"exec sp_helpuser ", FailedRows::skip, {user, group}, [&] {
     users.push_back({user.wide(), group.wide(), {}});
   });

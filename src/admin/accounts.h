@@ -22,9 +22,6 @@ struct DatabaseUser {
   std::wstring UserName, GroupName, LoginName;
 };
 
-// A name as the server holds it, of at most 255 bytes: one that arrived cut could name another account.
-using AccountNameColumn = TextColumn<256>;
-
 // The readers give what they read before a failure. Names come whole and without trailing blanks. `ending`
 // is what the statement ends in.
 std::vector<std::wstring> read_logins(TransactionBlock& block, std::wstring_view ending, FailedRows failed);

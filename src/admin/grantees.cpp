@@ -25,7 +25,7 @@ void Tav8_LoadUsers(TavDialogBlock& state) {
   const std::vector<DatabaseUser> users = read_memberships(state.Request);
   state.Users.assign(users.begin(), users.end());
   std::erase_if(state.Users, [&](const DatabaseUser& user) {
-    return user.UserName == database_owner || user.UserName == text_of(state.Request.UserName);
+    return user.UserName == database_owner || user.UserName == current_user(state.Request);
   });
   show_failed_read(state);
 }

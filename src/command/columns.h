@@ -72,6 +72,11 @@ class ValueColumn : public Column {
   T value_{};
 };
 
+// A name as the server holds it takes up to 255 bytes of its character set, and each of them may arrive as
+// three bytes of UTF-8. A name that arrived cut could name another account or object.
+constexpr size_t longest_server_name = 255;
+using WholeNameColumn = TextColumn<3 * longest_server_name + 1>;
+
 using IntColumn = ValueColumn<CS_INT, CS_INT_TYPE>;
 using SmallIntColumn = ValueColumn<CS_SMALLINT, CS_SMALLINT_TYPE>;
 using CharacterColumn = ValueColumn<char, CS_CHAR_TYPE, CS_FMT_PADBLANK>;

@@ -50,6 +50,18 @@ struct ServerFacts {
   uint32_t ProductProcs = 0;  // a bit for each of the product's procedures that is installed
 };
 
+// A text that the driver put into one of the block's text fields, and the name that it stands for. Once the
+// host has replaced or rewritten the field, the field speaks for itself again.
+struct PutText {
+  const wchar_t* field = nullptr;  // as the driver left it
+  std::wstring text;               // that the field held then
+  std::wstring whole;              // the text, or the longer name that it was cut from
+
+  bool is_still_in(const wchar_t* field_now) const {
+    return field_now && field_now == field && text == field_now;
+  }
+};
+
 // What a block takes over when it shares another block's connection.
 struct SharedFields : ServiceSettings, ServerFacts {
   // From DBParm, mostly under the same names.
@@ -128,6 +140,8 @@ struct ConnectInfo : SharedFields, PendingStatement {
   // The session.
   bool FormatOnly = false;   // the server describes statements without running them
   bool FailingOver = false;  // the session is being restored on the companion server
+  PutText CurrentUser;       // in UserName, cut to the 30 characters that the host expects there
+  PutText ChosenDatabase;    // in DatabaseName, as Change Database took it from the server's list
 
   // A cursor whose place another statement has taken. It cannot be closed while that one's rows are unread.
   std::optional<PendingStatement> DisplacedCursor;
@@ -166,6 +180,13 @@ inline TavStringConverter converter_of(
     const TransactionBlock& block,
     TavStringConverter::TrailingBlanks blanks = TavStringConverter::TrailingBlanks::kept) {
   return TavStringConverter{block.Connect && block.Connect->UTF8 ? UINT{CP_UTF8} : UINT{CP_ACP}, blanks};
+}
+
+// The current user's name: whole while UserName holds what the driver put there, else as the host has it.
+inline std::wstring_view current_user(const TransactionBlock& block) {
+  if (block.Connect && block.Connect->CurrentUser.is_still_in(block.UserName))
+    return block.Connect->CurrentUser.whole;
+  return block.UserName ? block.UserName : L"";
 }
 
 inline Delimit delimiting_of(const TransactionBlock& block) {

@@ -19,8 +19,8 @@ void recover_from_failover(TransactionBlock& block) {
   Sys2_ReportError(block);
   if (!info.FailingOver) {
     const Borrowed failing_over{info.FailingOver, true};
-    const std::wstring_view database = text_of(block.DatabaseName);
-    if (!database.empty()) restore_session(block, use_statement(database));
+    if (const std::wstring statement = profile_use_statement(block); !statement.empty())
+      restore_session(block, statement);
     if (info.DelimitIdentifier) restore_option(block, CS_OPT_QUOTED_IDENT, CS_TRUE);
     if (info.FoDialog) {
       MessageBoxW(nullptr, message_text(L"TAV_FAILOVER_ERROR_DIALOG").c_str(), product_caption,

@@ -52,9 +52,15 @@ std::wstring use_statement(std::wstring_view database, std::wstring_view ending,
   return (L"use " + identifier(database, Delimit::when_needed, from)).append(ending);
 }
 
+std::wstring profile_use_statement(const TransactionBlock& block, std::wstring_view ending) {
+  const std::wstring_view database = text_of(block.DatabaseName);
+  if (database.empty()) return L"";
+  const bool is_chosen = block.Connect && block.Connect->ChosenDatabase.is_still_in(block.DatabaseName);
+  return use_statement(database, ending, is_chosen ? NameFrom::server : NameFrom::host);
+}
+
 std::wstring home_statement(TransactionBlock& block, std::wstring_view ending) {
-  if (const std::wstring_view profile_database = text_of(block.DatabaseName); !profile_database.empty())
-    return use_statement(profile_database, ending);
+  if (std::wstring statement = profile_use_statement(block, ending); !statement.empty()) return statement;
   std::wstring current;
   TextColumn<256> name{1};
   Query::language(block, L"select db_name()").for_each_row({name}, [&] { current = name.wide(); });

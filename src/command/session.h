@@ -27,6 +27,10 @@ void end_format_only(TransactionBlock& block);
 std::wstring use_statement(std::wstring_view database, std::wstring_view ending = L" ",
                            NameFrom from = NameFrom::host);
 
+// "use" of the profile's database; empty when the profile has none. While DatabaseName holds what Change
+// Database chose from the server's list, the name is the server's; otherwise the host's.
+std::wstring profile_use_statement(const TransactionBlock& block, std::wstring_view ending = L" ");
+
 // The statement with which a visit to other databases ends: "use" of the profile's database; without one, of
 // the database that the server says is current now. Empty after a failure, which is in the block.
 std::wstring home_statement(TransactionBlock& block, std::wstring_view ending);

@@ -10,8 +10,7 @@
 namespace tav {
 namespace {
 
-constexpr size_t longest_user_name = 30;
-constexpr size_t user_name_bytes = 3 * longest_user_name + 1;
+constexpr size_t longest_user_name = 30;  // that the host's field takes
 
 // The digit with which the text begins, if that is a level that can be set; otherwise empty.
 std::wstring_view isolation_level(std::wstring_view text) {
@@ -25,7 +24,7 @@ std::wstring_view first_given(std::wstring_view from_profile, std::wstring_view 
 // Unlike the driver's other queries, this one is awaited as the host's statements are.
 OptionalText Sys2_SelectUserName(TransactionBlock& block) {
   OptionalText name;
-  TextColumn<user_name_bytes> column{1};
+  WholeNameColumn column{1};
   Command command{block};
   if (!command.send_language(L"select USER_NAME()")) return name;
 
@@ -49,11 +48,15 @@ void use_database(TransactionBlock& block, std::wstring_view chosen) {
   if (!block.Connect || block.Connect->SharedConnection) return;
   const SecureProfile profile{block};
 
-  const std::wstring_view database =
-      first_given(chosen, first_given(profile.database.view(), text_of(block.DatabaseName)));
-  const NameFrom from = chosen.empty() ? NameFrom::host : NameFrom::server;
-  if (!block.Connect->OpenServer && !database.empty())
-    Sys2_NonSelEx(block, use_statement(database, L" ", from));
+  std::wstring statement;
+  if (!chosen.empty()) {
+    statement = use_statement(chosen, L" ", NameFrom::server);
+  } else if (!profile.database.view().empty()) {
+    statement = use_statement(profile.database.view());
+  } else {
+    statement = profile_use_statement(block);
+  }
+  if (!block.Connect->OpenServer && !statement.empty()) Sys2_NonSelEx(block, statement);
 
   const std::wstring_view level =
       first_given(isolation_level(profile.isolation_level.view()), isolation_level(text_of(block.LockText)));
@@ -67,6 +70,10 @@ void Sys2_GetCurrentUserName(TransactionBlock& block) {
   const OptionalText user = equals_ignoring_case(login, L"sa") ? L"dbo" : Sys2_SelectUserName(block);
   replace_pool_text(block.Pool, block.UserName,
                     cut(user ? std::wstring_view{*user} : login, longest_user_name));
+  // The login that stands in for a name that the server did not give is a secret of the secure profile's,
+  // kept nowhere else.
+  block.Connect->CurrentUser =
+      user ? PutText{block.UserName, std::wstring{text_of(block.UserName)}, *user} : PutText{};
 }
 
 }  // namespace tav

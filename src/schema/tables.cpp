@@ -95,15 +95,14 @@ Query Sys2_GetTableListSelect(TransactionBlock& block, const std::optional<Patte
   return Query::language(block, L"select o.name, o.id, o.type, o.uid, user_name(o.uid) from " + source);
 }
 
-// The server fills the name of a temporary table up with underscores, and adds digits.
-void restore_given_name(TransactionBlock& block, TavTableRecord& table) {
-  constexpr size_t added_digits = 17;
-  std::wstring_view name = table.Name;
-  table.StoredName = pool_text(block.Pool, name);
-  if (name.size() <= added_digits || !is_temporary(name)) return;
+constexpr size_t added_digits = 17;
 
-  name.remove_suffix(added_digits);
-  table.Name[name.find_last_not_of(L'_') + 1] = L'\0';
+void restore_given_name(TransactionBlock& block, TavTableRecord& table) {
+  const std::wstring_view stored = table.Name;
+  table.StoredName = pool_text(block.Pool, stored);
+  if (stored.size() <= added_digits || !is_temporary(stored)) return;
+
+  table.Name[given_temporary_name(stored).size()] = L'\0';
   table.IsTemporary = 1;
 }
 
@@ -127,6 +126,12 @@ void add_tables(TransactionBlock& block, TableList& list, const std::optional<Pa
 }
 
 }  // namespace
+
+std::wstring_view given_temporary_name(std::wstring_view stored) {
+  if (stored.size() <= added_digits || !is_temporary(stored)) return stored;
+  stored.remove_suffix(added_digits);
+  return stored.substr(0, stored.find_last_not_of(L'_') + 1);
+}
 
 TableList read_tables(TransactionBlock& block) {
   TableList list{block};

@@ -9,6 +9,10 @@ namespace tav {
 // owner. With no SqlText, all that DBParm's TableCriteria let through. After a failure, those read so far.
 TableList read_tables(TransactionBlock& block);
 
+// A temporary table's name as it was given. The server stores it filled up with underscores, and followed by
+// digits.
+std::wstring_view given_temporary_name(std::wstring_view stored);
+
 void Sys2_GetTableList(TransactionBlock& block);
 void list_all_tables(TransactionBlock& block);
 

@@ -89,6 +89,22 @@ TEST_F(MaintainGroups, OffersToDeleteOnlyAGroupWithoutListedMembers) {
   });
 }
 
+// The host's field holds 30 characters of the current user's name, which may be another user's whole name.
+TEST_F(MaintainGroups, LeavesOutOfTheMembersTheCurrentUserByItsWholeName) {
+  const std::string current(40, 'u');
+  server.on("select USER_NAME()").returns({{current}});
+  ASSERT_THAT(request(DBI_CURRENT_USER), Succeeded());
+  server.on(list_users)
+      .returns({{current, 2, "admins", "tester"}, {current.substr(0, 30), 3, "sales", "ann"}});
+  open([&](DialogUser dialog) {
+    dialog.choose(IDC_DATABASES, L"shop");
+    dialog.choose(IDC_GROUPS, L"admins");
+    EXPECT_THAT(dialog.items(IDC_USERS), IsEmpty());
+    dialog.choose(IDC_GROUPS, L"sales");
+    EXPECT_THAT(dialog.items(IDC_USERS), ElementsAre(std::wstring(30, L'u')));
+  });
+}
+
 TEST_F(MaintainGroups, CreatesAndDropsGroups) {
   server.on("sp_addgroup 'sales'").fails(17240, "exists");
   server.on("sp_dropgroup 'admins'").fails(17334, "has members");

@@ -307,6 +307,15 @@ TEST_F(UserEditor, FallsBackOnPublicAndKeepsTheFailureOfAList) {
   EXPECT_THAT(properties(), Contains(only_public));
 }
 
+// Save puts the group into the host's record, which holds 128 characters, and a later Save names it from
+// there.
+TEST_F(UserEditor, OffersNoGroupThatTheRecordCannotHold) {
+  server.on(group_query).returns({{std::string(129, 'g')}, {std::string(128, 'h')}, {"public"}});
+  open(EditorKind::user, FALSE, L"stock");
+  EXPECT_THAT(properties(), Contains(shown(L"Group", single_choice, L"Group",
+                                           L"=public of 2:" + std::wstring(128, L'h') + L"|public")));
+}
+
 class GroupEditor : public Editors {};
 
 TEST_F(GroupEditor, MovesOnlyTheUsersWhoseMembershipChanged) {

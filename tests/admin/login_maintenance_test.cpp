@@ -62,17 +62,21 @@ TEST_F(MaintainLogins, RemovesALoginOnlyWhenTheServerDropsIt) {
               ElementsAre(list_logins, "sp_droplogin 'o''hara'", "sp_droplogin 'o''hara'"));
 }
 
+// Over UTF-8, each of the 255 bytes of a name that the server holds in a single-byte character set may
+// arrive as three.
 TEST_F(MaintainLogins, DropsALoginByItsWholeName) {
   block.Connect->UTF8 = true;
-  const std::string long_name = utf8_e_acutes(16);
-  server.on(list_logins).returns({{long_name}, {long_name.substr(0, 30)}});
-  open([&](DialogUser dialog) {
-    EXPECT_THAT(dialog.items(IDC_LOGINS),
-                testing::UnorderedElementsAre(std::wstring(16, L'\xe9'), std::wstring(15, L'\xe9')));
-    dialog.choose(IDC_LOGINS, std::wstring(16, L'\xe9'));
-    dialog.click(IDC_DELETE_LOGIN);
-  });
-  EXPECT_EQ(server.last_command().text, "sp_droplogin '" + long_name + "'");
+  for (const size_t length : {16, 150}) {
+    const std::string long_name = utf8_e_acutes(length);
+    server.on(list_logins).returns({{long_name}, {long_name.substr(0, 30)}});
+    open([&](DialogUser dialog) {
+      EXPECT_THAT(dialog.items(IDC_LOGINS),
+                  testing::UnorderedElementsAre(std::wstring(length, L'\xe9'), std::wstring(15, L'\xe9')));
+      dialog.choose(IDC_LOGINS, std::wstring(length, L'\xe9'));
+      dialog.click(IDC_DELETE_LOGIN);
+    });
+    EXPECT_EQ(server.last_command().text, "sp_droplogin '" + long_name + "'");
+  }
 }
 
 TEST_F(MaintainLogins, StaysOpenWithTheLoginsReadBeforeAFailure) {

@@ -215,6 +215,18 @@ TEST_F(PainterConnect, QuotesAChosenDatabaseThatLooksDelimited) {
   EXPECT_THAT(run(), Succeeded());
   EXPECT_THAT(steps(), ElementsAre("sp_databases", "use \"[odd]\"", "catalog", "procedures"));
   EXPECT_STREQ(block.DatabaseName, L"[odd]");
+
+  // Later statements go back to it as the server named it, until the host puts a name of its own there.
+  server.forget();
+  server.on("commit tran").fails_over().once();
+  request(DBI_LIST_GROUPS, {.arg2 = L"stock"});
+  request(DBI_USE_DATABASE);
+  request(DBI_COMMIT);
+  transaction.set(&TransactionBlock::DatabaseName, L"[odd]");
+  request(DBI_LIST_GROUPS, {.arg2 = L"stock"});
+  EXPECT_THAT(server.statements(),
+              ElementsAre("use stock ", "exec sp_helpgroup", "use \"[odd]\" ", "use \"[odd]\" ",
+                          "commit tran", "use \"[odd]\" ", "use stock ", "exec sp_helpgroup", "use [odd] "));
 }
 
 TEST_F(PainterConnect, ProposesTheFirstDatabaseOfTheProfilesNameInAnyCase) {

@@ -272,6 +272,27 @@ TEST_F(TableSecurity, NamesATableAndItsColumnsWhole) {
                                      "grant update on dbo." + table + " (" + column + ") to sales"));
 }
 
+// Its grant is found, so that the next apply leaves it as it is.
+TEST_F(TableSecurity, ReadsTheGrantOfAColumnWithALongName) {
+  const std::string column(100, 'c');
+  columns().returns({column_row(1, "id"), column_row(2, column.c_str())});
+  server.on("select colid, name from syscolumns where id = 11").returns({{1, "id"}, {2, column}});
+  server.on("sp_helprotect").returns({protection("sales", "Grant", "Select", column.c_str())});
+  run([&](DialogUser dialog) {
+    dialog.choose(IDC_GRANTEES, L"sales");
+    dialog.choose(IDC_TABLES, L"orders");
+    EXPECT_EQ(boxes(dialog), "--x-");
+    expect_dialog(*this, [&](DialogUser sub) {
+      EXPECT_THAT(sub.selected(IDC_COLUMNS), ElementsAre(std::wstring(100, L'c')));
+      sub.choose(IDC_COLUMNS, L"id");
+      sub.click(IDOK);
+    });
+    dialog.click(IDC_SELECT_COLUMNS);
+    dialog.click(IDOK);
+  });
+  EXPECT_THAT(changes(), ElementsAre("grant select on dbo.orders to sales"));
+}
+
 TEST_F(TableSecurity, TakesNoColumnThatMayBeCutAndIsNoLongerThere) {
   columns().returns({column_row(1, "id"), column_row(2, std::string(40, 'c').c_str())});
   server.on("select colid, name from syscolumns where id = 11").returns({{1, "id"}});
@@ -286,29 +307,77 @@ TEST_F(TableSecurity, TakesNoColumnThatMayBeCutAndIsNoLongerThere) {
   EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"A column of the table is no longer in the database.")));
 }
 
-// A temporary table's id is one of tempdb, and may be another object's in the current database.
+// A temporary table's id is one of tempdb, and may be another object's in the current database. A server that
+// stores names in 30 bytes fills the name of each temporary table up to them.
 TEST_F(TableSecurity, ReadsTheWholeNamesOfATemporaryTableOnlyInTempdb) {
   block.Connect->ShowTempTables = true;
-  const std::string column(40, 'c');
+  const std::string column(40, 'c'), work = "#work________00000140012345678",
+                                     long_name = "#a_long_temporary_name_that_goes_on____00000140012345678";
   server.on_prefix("select o.name, o.id, o.type, o.uid, user_name(o.uid) from  tempdb")
-      .returns({{"#work___00000000012345", 20, "U", 2, "guest"},
-                {"#a_long_temporary_name_0000123", 21, "U", 2, "guest"}});
+      .returns({{work, 20, "U", 2, "guest"},
+                {long_name.substr(0, 30), 21, "U", 2, "guest"},
+                {"#gone________00000140012345678", 22, "U", 2, "guest"}});
   columns().returns({column_row(1, "id"), column_row(2, column.c_str())});
-  server.on("select colid, name from tempdb..syscolumns where id = 20").returns({{1, "id"}, {2, column}});
+  for (const auto& [id, name] : {std::pair{20, work}, std::pair{21, long_name}}) {
+    server.on("select user_name(uid), name from tempdb..sysobjects where id = " + std::to_string(id))
+        .returns({{"guest", name}});
+    server.on("select colid, name from tempdb..syscolumns where id = " + std::to_string(id))
+        .returns({{1, "id"}, {2, column}});
+  }
+  server.on("sp_helprotect").returns({protection("sales", "Grant", "Delete")});
   run([&](DialogUser dialog) {
     dialog.choose(IDC_GRANTEES, L"sales");
     dialog.choose(IDC_TABLES, L"guest.#work");
+    EXPECT_THAT(server.last_command().parameter_values(), ElementsAre("guest.#work"));
+    EXPECT_EQ(boxes(dialog), "x---");
     expect_dialog(*this, [&](DialogUser sub) {
       EXPECT_THAT(sub.items(IDC_COLUMNS), ElementsAre(L"id", std::wstring(40, L'c')));
       sub.click(IDCANCEL);
     });
     dialog.click(IDC_SELECT_COLUMNS);
     dialog.choose(IDC_TABLES, L"guest.#a_long_tempo");
+    EXPECT_THAT(server.last_command().parameter_values(),
+                ElementsAre("guest.#a_long_temporary_name_that_goes_on"));
+    EXPECT_THAT(windows.boxes, IsEmpty());
+    dialog.choose(IDC_TABLES, L"guest.#gone");
     EXPECT_EQ(boxes(dialog), "????");
   });
   EXPECT_THAT(sent(), Not(Contains(HasSubstr("from syscolumns"))));
-  EXPECT_THAT(sent(), Not(Contains(HasSubstr("sysobjects where id"))));
-  EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"The name of the temporary table may be cut.")));
+  EXPECT_THAT(sent(), Not(Contains(HasSubstr("from sysobjects"))));
+  EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"The table is no longer in the database.")));
+}
+
+// An id names whatever holds it now: a dropped table may have left its id to another, and a dropped column
+// renumbers those after it.
+TEST_F(TableSecurity, TakesNoWholeNameOfAnotherObject) {
+  const std::string table(40, 't'), column(40, 'c');
+  tables().returns({{table, 16, "U", 1, "dbo"}});
+  columns().returns({column_row(1, "id"), column_row(2, column.c_str())});
+  const std::wstring table_gone = L"The table is no longer in the database.",
+                     column_gone = L"A column of the table is no longer in the database.";
+  const struct {
+    Row object;
+    Rows columns;
+    const std::wstring& refusal;
+  } cases[] = {
+      {{"dbo", std::string(40, 'u')}, {{1, "id"}, {2, column}}, table_gone},
+      {{"ann", table}, {{1, "id"}, {2, column}}, table_gone},
+      {{"dbo", table}, {{1, "id"}, {2, std::string(40, 'd')}}, column_gone},
+      {{"dbo", table}, {{1, "id"}}, column_gone},
+  };
+  for (const auto& [object, columns, refusal] : cases) {
+    server.on("select user_name(uid), name from sysobjects where id = 16").returns({object});
+    server.on("select colid, name from syscolumns where id = 16").returns(columns);
+    run([&](DialogUser dialog) {
+      dialog.choose(IDC_GRANTEES, L"sales");
+      dialog.choose(IDC_TABLES, std::wstring(30, L't'));
+      EXPECT_EQ(boxes(dialog), "????");
+      dialog.click(IDC_DELETE_PRIVILEGE);
+      dialog.click(IDOK);
+    });
+    EXPECT_THAT(changes(), IsEmpty());
+    EXPECT_EQ(windows.boxes.back(), error_box(refusal));
+  }
 }
 
 TEST_F(TableSecurity, FindsTheRowsOfAUserByItsWholeName) {
@@ -320,6 +389,40 @@ TEST_F(TableSecurity, FindsTheRowsOfAUserByItsWholeName) {
     dialog.choose(IDC_GRANTEES, L"  " + std::wstring(16, L'\xe9'));
     dialog.choose(IDC_TABLES, L"orders");
     EXPECT_EQ(boxes(dialog), "x---");
+  });
+}
+
+// The table list holds 30 bytes of an owner's name.
+TEST_F(TableSecurity, ListsTheCurrentUsersTablesByTheirNamesAlone) {
+  block.Connect->UTF8 = true;
+  const std::string current = utf8_e_acutes(16);
+  server.on("select USER_NAME()").returns({{current}});
+  ASSERT_THAT(request(DBI_CURRENT_USER), Succeeded());
+  tables().returns({{"orders", 11, "U", 1, current}, {"notes", 12, "U", 3, "ann"}});
+  run([&](DialogUser dialog) {
+    EXPECT_THAT(dialog.items(IDC_TABLES), ElementsAre(L"ann.notes", L"orders"));
+  });
+}
+
+// The host's field holds 30 characters of the current user's name, which may be another user's whole name.
+TEST_F(TableSecurity, LeavesOutTheCurrentUserByItsWholeName) {
+  const std::string current(40, 'u');
+  server.on("select USER_NAME()").returns({{current}});
+  ASSERT_THAT(request(DBI_CURRENT_USER), Succeeded());
+  server.on("exec sp_helpuser ").returns({{current, 3, "sales"}, {current.substr(0, 30), 4, "sales"}});
+  const std::wstring whole = L"  " + std::wstring(40, L'u'), cut = L"  " + std::wstring(30, L'u');
+  run([&](DialogUser dialog) {
+    EXPECT_THAT(dialog.items(IDC_GRANTEES), ElementsAre(L"public", L"sales", cut));
+  });
+
+  // Once the host has put a name of its own there, or changed the one there, that name is the current user's.
+  block.UserName[29] = L'v';
+  run([&](DialogUser dialog) {
+    EXPECT_THAT(dialog.items(IDC_GRANTEES), ElementsAre(L"public", L"sales", whole, cut));
+  });
+  transaction.set(&TransactionBlock::UserName, std::wstring(30, L'u'));
+  run([&](DialogUser dialog) {
+    EXPECT_THAT(dialog.items(IDC_GRANTEES), ElementsAre(L"public", L"sales", whole));
   });
 }
 

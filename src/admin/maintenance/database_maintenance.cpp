@@ -47,8 +47,8 @@ bool DatabaseMaintenance::enter(std::wstring_view database) {
 }
 
 void DatabaseMaintenance::finish() {
-  const std::wstring_view home = text_of(block_.DatabaseName);
-  if (takes_use_statement() && !home.empty()) restore_session(block_, use_statement(home));
+  const std::wstring home = profile_use_statement(block_);
+  if (takes_use_statement() && !home.empty()) restore_session(block_, home);
   end(FALSE);
 }
 

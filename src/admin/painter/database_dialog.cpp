@@ -54,6 +54,7 @@ class ChangeDatabase : public PainterDialog {
 
     const WaitCursor waiting;
     replace_pool_text(block_.Pool, block_.DatabaseName, *database);
+    block_.Connect->ChosenDatabase = {block_.DatabaseName, *database, *database};
     clear_outcome(block_);
     use_database(block_, *database);
     if (!succeeded(block_)) return show_failure();

@@ -12,6 +12,7 @@
 #include "host/list.h"
 #include "host/outcome.h"
 #include "host/text.h"
+#include "schema/tables.h"
 #include "sql/quoting.h"
 
 namespace tav {
@@ -44,48 +45,59 @@ bool may_be_cut(const TransactionBlock& block, std::wstring_view name, NameRoom 
   return name.size() >= room.characters || bytes + longest_character > room.bytes;
 }
 
+// Whether a whole name that was read by an id is the one that a record holds, cut or not.
+bool is_whole_of(const TransactionBlock& block, std::wstring_view whole, std::wstring_view listed,
+                 NameRoom room) {
+  return whole == listed || (may_be_cut(block, listed, room) && whole.starts_with(listed));
+}
+
 // A temporary table lives in tempdb, where its id may be that of another object of the current database.
 bool is_temporary_table(const TavTableRecord& table) {
   return table.IsTemporary || is_temporary(field_text(table.Name));
 }
 
+// A temporary table's record holds its name without the suffix that the server gave it.
+std::wstring_view stored_name(const TavTableRecord& table) {
+  return is_temporary_table(table) && table.StoredName ? text_of(table.StoredName) : field_text(table.Name);
+}
+
 bool read_table_names(TransactionBlock& block, const TavTableRecord& table, WholeTable& whole) {
-  // Its owner and its name are of tempdb, and its name has lost the suffix that the server gave it.
-  if (is_temporary_table(table)) {
-    fail(block, L"The name of the temporary table may be cut.");
+  const std::wstring objects = is_temporary_table(table) ? L"tempdb..sysobjects" : L"sysobjects";
+  WholeNameColumn owner{1}, name{2};
+  std::optional<std::pair<std::wstring, std::wstring>> found;
+  if (!read_rows(
+          block,
+          L"select user_name(uid), name from " + objects + L" where id = " + std::to_wstring(table.ObjectId),
+          FailedRows::fail, {owner, name}, [&] { found.emplace(owner.wide(), name.wide()); }))
+    return false;
+  if (!found || !is_whole_of(block, found->first, whole.owner, table_name_room) ||
+      !is_whole_of(block, found->second, stored_name(table), table_name_room)) {
+    fail(block, L"The table is no longer in the database.");
     return false;
   }
-  AccountNameColumn owner{1}, name{2};
-  bool found = false;
-  if (!read_rows(block,
-                 L"select user_name(uid), name from sysobjects where id = " + std::to_wstring(table.ObjectId),
-                 FailedRows::fail, {owner, name}, [&] {
-                   whole.owner = owner.wide();
-                   whole.name = name.wide();
-                   found = true;
-                 }))
-    return false;
-  if (!found) fail(block, L"The table is no longer in the database.");
-  return found;
+  whole.owner = std::move(found->first);
+  whole.name = is_temporary_table(table) ? given_temporary_name(found->second) : found->second;
+  return true;
 }
 
 bool read_column_names(TransactionBlock& block, const TavTableRecord& table, WholeTable& whole) {
   std::map<int32_t, std::wstring> by_id;
   SmallIntColumn id{1};
-  AccountNameColumn name{2};
+  WholeNameColumn name{2};
   const std::wstring columns = is_temporary_table(table) ? L"tempdb..syscolumns" : L"syscolumns";
   if (!read_rows(block,
                  L"select colid, name from " + columns + L" where id = " + std::to_wstring(table.ObjectId),
                  FailedRows::fail, {id, name}, [&] { by_id[id.value()] = name.wide(); }))
     return false;
   for (size_t index = 0; const TavColumnRecord& column : Elements<TavColumnRecord>{table.Columns}) {
-    if (const auto found = by_id.find(column.ColId); found != by_id.end()) {
-      whole.columns[index] = found->second;
-    } else if (may_be_cut(block, whole.columns[index], column_name_room)) {
+    std::wstring& listed = whole.columns[index++];
+    if (!may_be_cut(block, listed, column_name_room)) continue;
+    const auto found = by_id.find(column.ColId);
+    if (found == by_id.end() || !is_whole_of(block, found->second, listed, column_name_room)) {
       fail(block, L"A column of the table is no longer in the database.");
       return false;
     }
-    ++index;
+    listed = found->second;
   }
   return true;
 }
@@ -111,7 +123,7 @@ bool request_columns(TransactionBlock& block, TavTableRecord& table) {
 }
 
 bool is_own_table(const TransactionBlock& block, const TavTableRecord& table) {
-  return text_of(table.Owner) == text_of(block.UserName);
+  return is_whole_of(block, current_user(block), text_of(table.Owner), table_name_room);
 }
 
 std::optional<WholeTable> read_whole_names(TransactionBlock& block, const TavTableRecord& table) {
@@ -119,11 +131,9 @@ std::optional<WholeTable> read_whole_names(TransactionBlock& block, const TavTab
   for (const TavColumnRecord& column : Elements<TavColumnRecord>{table.Columns})
     whole.columns.emplace_back(text_of(column.Name));
 
-  // A temporary table's record has its name without the suffix, which may have been cut off with the name.
-  const std::wstring_view stored_name =
-      is_temporary_table(table) && table.StoredName ? text_of(table.StoredName) : whole.name;
   clear_outcome(block);
-  if ((may_be_cut(block, whole.owner, table_name_room) || may_be_cut(block, stored_name, table_name_room)) &&
+  if ((may_be_cut(block, whole.owner, table_name_room) ||
+       may_be_cut(block, stored_name(table), table_name_room)) &&
       !read_table_names(block, table, whole))
     return std::nullopt;
   const bool any_column_may_be_cut = std::ranges::any_of(

@@ -25,6 +25,7 @@ OwnedTables request_tables(TransactionBlock& block);
 // Gives the table its Columns. False after a failure, which leaves it without any.
 bool request_columns(TransactionBlock& block, TavTableRecord& table);
 
+// Of the current user. A record holds its owner's name cut to 30 bytes.
 bool is_own_table(const TransactionBlock& block, const TavTableRecord& table);
 
 // A table's names as the server holds them. The host's records hold no more than 30 characters of a name,

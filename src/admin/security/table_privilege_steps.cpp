@@ -20,9 +20,8 @@ std::wstring statement_name(const WholeTable& table) {
 std::optional<std::vector<ProtectionRow>> read_protections(TransactionBlock& block, const WholeTable& table) {
   constexpr size_t declared_name_length = 61;
   std::vector<ProtectionRow> rows;
-  AccountNameColumn grantee{2};
+  WholeNameColumn grantee{2}, column{6};
   TextColumn<31> type{3}, action{4};
-  TextColumn<91> column{6};  // as much as the table's column list takes of a name
   const auto take_row = [&] { rows.push_back({grantee.wide(), type.wide(), action.wide(), column.wide()}); };
 
   Query query = Query::procedure(block, L"sp_helprotect");
@@ -92,7 +91,7 @@ void TableSecurity::apply_to_current_table() const {
 
   // Only its owner can give privileges on a table, but the database owner may act as any user.
   SessionChange acting_as_owner{block_};
-  if (text_of(block_.UserName) == database_owner && table.owner != text_of(block_.UserName)) {
+  if (current_user(block_) == database_owner && table.owner != database_owner) {
     acting_as_owner.end_with(L"setuser");
     if (!run_statement(block_, L"setuser " + delimited(table.owner))) return;
   }
