@@ -289,6 +289,8 @@ TEST_F(ExpiredPassword, LeavesNoCopyOfTheLoginOfASecureProfileInFreedMemory) {
   ASSERT_THAT(transaction.connect(L"PWDialog=1"), Succeeded());
   expect_dialog(*this, [](DialogUser dialog) { enter_password(dialog, L"fresher"); });
   EXPECT_THAT(request(DBI_CHANGE_PASSWORD_DIALOG, {.arg2 = 0}), Succeeded());
+  request(DBI_CURRENT_USER);  // the server names no user, and the login stands in
+  EXPECT_STREQ(block.UserName, L"annabel-of-the-profile");
   EXPECT_THAT(request(DBI_DISCONNECT), Succeeded());
 }
 
