@@ -59,6 +59,7 @@ bool bind_columns(TransactionBlock& block, Command& command, std::span<TavSelect
     if (!bind_variable(block, command, index, variable_of(column))) return false;
     column.BoundHostType = column.HostType;
   }
+  if (!let_go_of_variables(command, row, columns.size())) return false;
   row.select_list.assign(columns.begin(), columns.end());
   note_places(row, columns.size());
   row.is_bound = true;

@@ -125,6 +125,71 @@ TEST_F(Fetching, AColumnThatTheHostAddsAfterTheBindIsBoundAtRunTime) {
   EXPECT_THAT(list.rows(), ElementsAre(L"3|4"));
 }
 
+// A variable that the host takes away between two fetches fails the next one, by either path: a value held in
+// the driver's memory has nowhere to go, and no indicator can be written without its slot.
+TEST_F(Fetching, AVariableThatTheHostTookAwayFailsTheFetch) {
+  server.on("select").returns({column::varchar("name", 8), column::numeric("price", 8, 2),
+                               column::datetime("sold"), column::money("total"), column::integer("id")},
+                              {{"one", "1.50", date_time(2024, 2, 5), Money{15000}, 1},
+                               {"two", "2.50", date_time(2024, 2, 6), Money{25000}, 2}});
+  const auto gone = Failed(rc::failure, HasSubstr(L"a buffer and an indicator for each column"));
+  enum class Taken { data, indicator };
+  const std::pair<size_t, Taken> run_time_cases[] = {{0, Taken::data},      {1, Taken::data},
+                                                     {2, Taken::data},      {3, Taken::data},
+                                                     {0, Taken::indicator}, {4, Taken::indicator}};
+  for (const auto& [index, taken] : run_time_cases) {
+    SCOPED_TRACE(index);
+    run();
+    SelectList list{transaction};
+    ASSERT_THAT(list.fetch(), Succeeded());
+    TavSelectColumn& column = list.columns[index];
+    void* const data = column.Data;
+    int32_t* const indicator = column.Indicator;
+    (taken == Taken::data ? column.Data : reinterpret_cast<void*&>(column.Indicator)) = nullptr;
+    EXPECT_THAT(list.fetch(), gone);
+    column.Data = data;
+    column.Indicator = indicator;
+    request(DBI_CANCEL);
+  }
+
+  for (const Taken taken : {Taken::data, Taken::indicator}) {
+    run();
+    ColumnList list{transaction};
+    ASSERT_THAT(list.fetch(), Succeeded());
+    TavColumnRecord& record = *list.columns[0];
+    void* const data = record.HostData;
+    int32_t* const indicator = record.HostIndicator;
+    (taken == Taken::data ? record.HostData : reinterpret_cast<void*&>(record.HostIndicator)) = nullptr;
+    EXPECT_THAT(list.fetch(), gone);
+    record.HostData = data;
+    record.HostIndicator = indicator;
+    request(DBI_CANCEL);
+  }
+  EXPECT_EQ(client.live().commands, 0u);
+}
+
+// A variable past the count that the host has lowered is no longer written: the host may have freed it.
+TEST_F(Fetching, AVariableThatLeavesTheListIsNoLongerWritten) {
+  server.on("select").returns({column::integer("a"), column::integer("b")}, {{1, 2}, {3, 4}, {5, 6}});
+  for (const bool binds : {false, true}) {
+    SCOPED_TRACE(binds);
+    run();
+    SelectList list{transaction};
+    ASSERT_THAT(list.fetch(), Succeeded());
+    ZnShrPoolFree(block.Pool, std::exchange(list.columns[1].Data, nullptr));
+    block.SelectColumnCount = 1;
+    if (binds) {
+      EXPECT_THAT(request(DBI_BIND_SELECT_BUFFER), Succeeded());
+    }
+    for (const wchar_t* value : {L"3", L"5"}) {
+      ASSERT_THAT(list.fetch(), Succeeded());
+      EXPECT_EQ(shown(ZnHostType::Int, list.columns[0].Data, *list.columns[0].Indicator), value);
+    }
+    list.columns.pop_back();
+    request(DBI_CANCEL);
+  }
+}
+
 TEST_F(Fetching, AFailureAfterTheRowsIsNoEndOfData) {
   server.on("select").returns({{1}}).fails(1205, "deadlock").once();
   server.on("select").returns({{1}}).says({{3607, 10, "divide by zero"}}).returns({{2}}).once();
