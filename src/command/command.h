@@ -9,6 +9,7 @@
 
 #include "command/connect_info.h"
 #include "command/report.h"
+#include "command/results.h"
 #include "host/outcome.h"
 
 namespace tav {
@@ -100,7 +101,14 @@ class Command {
     return end;
   }
 
-  CS_RETCODE fetch() { return client().ct_fetch(*handle_, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr); }
+  // ct_fetch, except that after a fail-over, as after one that the results step meets, it has restored the
+  // session when it answers CS_RET_HAFAILOVER.
+  CS_RETCODE fetch() {
+    const CS_RETCODE code = client().ct_fetch(*handle_, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr);
+    if (code == CS_RET_HAFAILOVER) [[unlikely]]
+      recover_from_failover(block_);
+    return code;
+  }
 
   // Fetches the rows of the current result. `on_row` is told whether the row came whole, and answers whether
   // to go on. The answer is the one for a rule to give.

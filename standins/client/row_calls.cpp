@@ -167,6 +167,10 @@ CS_RETCODE CS_PUBLIC ct_fetch(CS_COMMAND* command, CS_INT kind, CS_INT offset, C
       return CS_CANCELED;
     }
     Reading& reading = fetchable_result(*command);
+    if (reading.current->fails_over_in_fetch) {
+      command->connection->cancel_commands();
+      return CS_RET_HAFAILOVER;
+    }
     ++reading.row;
     if (reading.has_row()) return deliver_row(*command, rows);
     reading.fetchable = false;
