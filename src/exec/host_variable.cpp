@@ -579,6 +579,8 @@ bool deliver_status(TransactionBlock& block, const HostVariable& variable) {
   info.StatusDelivered = true;
   *variable.indicator = 0;
   if (variable.type == ZnHostType::Double) return put(variable, static_cast<double>(info.ReturnStatus));
+  if (variable.type == ZnHostType::Real && variable.path == FetchPath::run_time)
+    return put(variable, static_cast<float>(info.ReturnStatus));
   const bool takes_integer = variable.path == FetchPath::run_time || variable.type == ZnHostType::Int ||
                              variable.type == ZnHostType::Long;
   return !takes_integer || put(variable, info.ReturnStatus);

@@ -159,6 +159,21 @@ TEST_F(Immediate, AStatusAloneIsOneRow) {
     EXPECT_THAT(list.rows(), ElementsAre(L"-2147483648"));
     EXPECT_EQ(live_commands(), 0u);
   }
+
+  // At run time a floating variable takes the number.
+  for (const ZnHostType type : {ZnHostType::Real, ZnHostType::Double}) {
+    ASSERT_THAT(run(L"exec @rc = p"), Succeeded());
+    SelectList list{transaction, [&](auto& columns) {
+                      columns[0].HostType = type;
+                      columns[0].Length = 8;
+                    }};
+    const double status = INT32_MIN;
+    const float narrowed = INT32_MIN;
+    EXPECT_THAT(
+        list.rows(),
+        ElementsAre(shown(type, type == ZnHostType::Real ? static_cast<const void*>(&narrowed) : &status)));
+    EXPECT_EQ(live_commands(), 0u);
+  }
 }
 
 TEST_F(Immediate, AStatusTakesNoColumnsPlaceAndOneThatNeverComesIsNotAwaited) {
