@@ -129,9 +129,13 @@ class Command {
   // Reports a failure of this command. Always false.
   bool fail();
 
-  // Leaves the command and its current result type in the connection record, for later requests. A
-  // prepared statement whose command it replaces is forgotten, and a cursor is set aside for the close.
-  void leave_pending();
+  // Whether a command that takes the pending one's place runs another statement, or the same once more.
+  enum class Statement { other, same };
+
+  // Leaves the command and its current result type in the connection record, for later requests. What is
+  // known of another statement whose command it replaces is forgotten, and a cursor is set aside for the
+  // close.
+  void leave_pending(Statement statement = Statement::other);
 
   // Cancels what is unread and drops the command now, also a pending one.
   void drop();

@@ -95,6 +95,11 @@ struct PendingStatement {
   bool ReturnStatusWanted = false;
   bool StatusPending = false;  // ReturnStatus waits for the next fetch
   bool StatusDelivered = false;
+  // What the server ran where it was not the host's text: a call as the driver rewrote it, or a statement
+  // with the parameters of one request, which are gone since. Another result set is taken by running it
+  // again.
+  std::optional<Secret> RewrittenCall;
+  bool ParametersReleased = false;
   BoundRow Row;
 };
 

@@ -150,6 +150,7 @@ void Sys2_CursorOpen(TransactionBlock& block, std::wstring_view sql, ZnList* lis
   const Walk walk = command.walk([&](CS_INT type) { return take_open_result(block, command, type); });
   command.leave_pending();
   info.IsSelect = info.CursorDeclared = true;
+  info.ParametersReleased = !parameters.empty();
   info.ScrollCursorOpen = scrolls(option) && walk == Walk::held && succeeded(block);
   Sys2_ReportError(block);
 }

@@ -294,6 +294,28 @@ TEST_F(Fetching, APreparedSelectStaysPreparedWhenItsSecondResultSetIsTaken) {
   EXPECT_EQ(client.live().commands, 0u);
 }
 
+// On a shared connection a select is a cursor, which another result set closes before the statement runs
+// again. Nothing closes it a second time.
+TEST_F(Fetching, ALaterResultSetOfACursorClosesItFirst) {
+  TestTransaction second{driver.entry()};
+  ASSERT_THAT(second.share_connection(block), Succeeded());
+  server.on("select").returns({{1}, {2}}).returns({{3}});
+  ASSERT_THAT(second.request(DBI_EXECUTE_IMMEDIATE, {.sql = L"select"}), Succeeded());
+  {
+    SelectList list{second};
+    ASSERT_THAT(list.fetch(), Succeeded());
+  }
+  EXPECT_THAT(second.request(DBI_SELECT_RESULT_SET, {.sql = L"select", .arg1 = 2}), Succeeded());
+  EXPECT_THAT(SelectList{second}.rows(), ElementsAre(L"3"));
+  EXPECT_THAT(second.request(DBI_CANCEL), Succeeded());
+
+  using enum Command::Kind;
+  std::vector<Command::Kind> kinds;
+  for (const auto& command : server.commands()) kinds.push_back(command.kind);
+  EXPECT_THAT(kinds, ElementsAre(cursor_open, cursor_close, language));
+  EXPECT_EQ(client.live().commands, 0u);
+}
+
 TEST_F(Fetching, AStatementThatIsOnlyDescribedIsNotRunForItsSecondResultSet) {
   server.on("select").returns({{1}}).returns({{2}});
   run(0);
