@@ -95,10 +95,9 @@ struct PendingStatement {
   bool ReturnStatusWanted = false;
   bool StatusPending = false;  // ReturnStatus waits for the next fetch
   bool StatusDelivered = false;
-  // What the server ran where it was not the host's text: a call as the driver rewrote it, or a statement
-  // with the parameters of one request, which are gone since. Another result set is taken by running it
-  // again.
-  std::optional<Secret> RewrittenCall;
+  // Another result set is taken by running the statement again as the server ran it: a call as the batch
+  // that its rewrite made, and never one whose parameters the host gave for its one request only.
+  std::optional<Secret> CallBatch;
   bool ParametersReleased = false;
   BoundRow Row;
 };

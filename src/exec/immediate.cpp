@@ -44,7 +44,7 @@ Take take_result(TransactionBlock& block, Command& command, PendingStatement& st
 // their statement, nor disturb a cursor that is open meanwhile.
 void run(TransactionBlock& block, std::wstring_view sql, PendingStatement statement) {
   Command command{block};
-  if (!command.send_language(statement.RewrittenCall ? statement.RewrittenCall->view() : sql)) return;
+  if (!command.send_language(statement.CallBatch ? statement.CallBatch->view() : sql)) return;
 
   bool is_first = true;
   const Walk walk = command.await([&](CS_INT type) {
@@ -79,7 +79,7 @@ void Sys2_ExecImmediate(TransactionBlock& block) {
   statement.IsProcCall = is_procedure_call(sql);
   statement.PendOtherResults = is_shared && !statement.IsProcCall;
   statement.ReturnStatusWanted = call.wants_status;
-  statement.RewrittenCall = std::move(call.batch);
+  statement.CallBatch = std::move(call.batch);
   run(block, sql, std::move(statement));
 }
 

@@ -47,15 +47,15 @@ Take take_next_result_set(TransactionBlock& block, Command& command, CS_INT type
 bool can_send_again(TransactionBlock& block) {
   const ConnectInfo& info = *block.Connect;
   if (info.Prepared) return can_send_prepared_again(block);
-  if (info.RewrittenCall) return true;
-  return require(block, !info.ParametersReleased, L"the parameters of the statement, which are gone") &&
+  if (info.CallBatch) return true;
+  return require(block, !info.ParametersReleased, L"the statement's parameters again") &&
          require(block, block.SqlText, L"a statement");
 }
 
 bool send_again(TransactionBlock& block, Command& command) {
   const ConnectInfo& info = *block.Connect;
   if (info.Prepared) return send_prepared_again(block, command);
-  return command.send_language(info.RewrittenCall ? info.RewrittenCall->view() : block.SqlText);
+  return command.send_language(info.CallBatch ? info.CallBatch->view() : block.SqlText);
 }
 
 // Leaves the wanted result set pending, if the results get that far.

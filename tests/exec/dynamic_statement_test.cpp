@@ -104,8 +104,19 @@ TEST_F(DynamicStatement, TakesNoLaterResultSetWithoutItsParameters) {
   server.on("select @Parm1 select @Parm1").returns({{1}}).returns({{1}});
   ASSERT_THAT(run(L"select @Parm1 select @Parm1", {Variable::integer(1)}), Succeeded());
   EXPECT_THAT(request(DBI_SELECT_RESULT_SET, {.sql = L"select @Parm1 select @Parm1", .arg1 = 2}),
-              Failed(999, HasSubstr(L"the parameters of the statement")));
+              Failed(999, HasSubstr(L"the statement's parameters again")));
   EXPECT_THAT(server.statements(), SizeIs(1));
+
+  // Nor can a cursor, as which such a select runs on a shared connection.
+  TestTransaction second{driver.entry()};
+  ASSERT_THAT(second.share_connection(block), Succeeded());
+  const wchar_t* const sql = L"select @Parm1 select @Parm1";
+  ASSERT_THAT(second.request(DBI_EXECUTE_DYNAMIC,
+                             {.sql = sql, .arg2 = parameter_list(second, {Variable::integer(1)})}),
+              Succeeded());
+  EXPECT_THAT(second.request(DBI_SELECT_RESULT_SET, {.sql = sql, .arg1 = 2}),
+              Failed(999, HasSubstr(L"the statement's parameters again")));
+  EXPECT_THAT(server.commands(Command::Kind::language), SizeIs(1));
   EXPECT_EQ(client.live().commands, 0u);
 }
 
