@@ -132,8 +132,18 @@ TEST_F(Fetching, AVariableThatTheHostTookAwayFailsTheFetch) {
                                column::datetime("sold"), column::money("total"), column::integer("id")},
                               {{"one", "1.50", date_time(2024, 2, 5), Money{15000}, 1},
                                {"two", "2.50", date_time(2024, 2, 6), Money{25000}, 2}});
-  const auto gone = Failed(rc::failure, HasSubstr(L"a buffer and an indicator for each column"));
   enum class Taken { data, indicator };
+  // After one fetch, the host takes the variable's buffer or its indicator away for the next.
+  const auto expect_refused = [&](auto& list, void*& data, int32_t*& indicator, Taken taken) {
+    ASSERT_THAT(list.fetch(), Succeeded());
+    void* const kept_data = std::exchange(data, taken == Taken::data ? nullptr : data);
+    int32_t* const kept_indicator = std::exchange(indicator, taken == Taken::indicator ? nullptr : indicator);
+    EXPECT_THAT(list.fetch(), Failed(rc::failure, HasSubstr(L"a buffer and an indicator for each column")));
+    data = kept_data;
+    indicator = kept_indicator;
+    request(DBI_CANCEL);
+  };
+
   const std::pair<size_t, Taken> run_time_cases[] = {{0, Taken::data},      {1, Taken::data},
                                                      {2, Taken::data},      {3, Taken::data},
                                                      {0, Taken::indicator}, {4, Taken::indicator}};
@@ -141,29 +151,12 @@ TEST_F(Fetching, AVariableThatTheHostTookAwayFailsTheFetch) {
     SCOPED_TRACE(index);
     run();
     SelectList list{transaction};
-    ASSERT_THAT(list.fetch(), Succeeded());
-    TavSelectColumn& column = list.columns[index];
-    void* const data = column.Data;
-    int32_t* const indicator = column.Indicator;
-    (taken == Taken::data ? column.Data : reinterpret_cast<void*&>(column.Indicator)) = nullptr;
-    EXPECT_THAT(list.fetch(), gone);
-    column.Data = data;
-    column.Indicator = indicator;
-    request(DBI_CANCEL);
+    expect_refused(list, list.columns[index].Data, list.columns[index].Indicator, taken);
   }
-
   for (const Taken taken : {Taken::data, Taken::indicator}) {
     run();
     ColumnList list{transaction};
-    ASSERT_THAT(list.fetch(), Succeeded());
-    TavColumnRecord& record = *list.columns[0];
-    void* const data = record.HostData;
-    int32_t* const indicator = record.HostIndicator;
-    (taken == Taken::data ? record.HostData : reinterpret_cast<void*&>(record.HostIndicator)) = nullptr;
-    EXPECT_THAT(list.fetch(), gone);
-    record.HostData = data;
-    record.HostIndicator = indicator;
-    request(DBI_CANCEL);
+    expect_refused(list, list.columns[0]->HostData, list.columns[0]->HostIndicator, taken);
   }
   EXPECT_EQ(client.live().commands, 0u);
 }
