@@ -101,13 +101,14 @@ class Command {
     return end;
   }
 
-  // ct_fetch, except that after a fail-over, as after one that the results step meets, it has restored the
-  // session when it answers CS_RET_HAFAILOVER.
+  // ct_fetch and ct_scroll_fetch, except that after a fail-over, as after one that the results step meets,
+  // they have restored the session when they answer CS_RET_HAFAILOVER.
   CS_RETCODE fetch() {
-    const CS_RETCODE code = client().ct_fetch(*handle_, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr);
-    if (code == CS_RET_HAFAILOVER) [[unlikely]]
-      recover_from_failover(block_);
-    return code;
+    return fetched(client().ct_fetch(*handle_, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr));
+  }
+  CS_RETCODE scroll_fetch(CS_INT direction, CS_INT option) {
+    CS_INT rows;
+    return fetched(client().ct_scroll_fetch(*handle_, direction, CS_UNUSED, option, &rows));
   }
 
   // Fetches the rows of the current result. `on_row` is told whether the row came whole, and answers whether
@@ -155,6 +156,11 @@ class Command {
   }
   CS_RETCODE step();
   CS_RETCODE wait();
+  CS_RETCODE fetched(CS_RETCODE code) {
+    if (code == CS_RET_HAFAILOVER) [[unlikely]]
+      recover_from_failover(block_);
+    return code;
+  }
   std::optional<Walk> obey(Take take);
   Walk finish(CS_RETCODE code);
   void mark_exhausted();

@@ -113,8 +113,7 @@ void change_current_row(TransactionBlock& block, CS_INT kind, std::wstring_view 
 }
 
 void end_scrolling(Command& command) {
-  CS_INT rows;
-  const CS_RETCODE code = client().ct_scroll_fetch(command.handle(), CS_UNUSED, CS_UNUSED, CS_FALSE, &rows);
+  const CS_RETCODE code = command.scroll_fetch(CS_UNUSED, CS_FALSE);
   if (code != CS_SCROLL_CURSOR_ENDS) {
     // The rows that are left after a failure must go before the results that follow them.
     command.fail();
