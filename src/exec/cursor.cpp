@@ -145,10 +145,12 @@ void Sys2_CursorOpen(TransactionBlock& block, std::wstring_view sql, ZnList* lis
                     command.send();
   if (!sent) return;
 
-  // Even a cursor that failed to open may be declared, and waits for the host to close it.
+  // Even a cursor that failed to open may be declared, and waits for the host to close it, unless it went
+  // with the old server.
   const Walk walk = command.walk([&](CS_INT type) { return take_open_result(block, command, type); });
   command.leave_pending();
-  info.IsSelect = info.CursorDeclared = true;
+  info.IsSelect = true;
+  info.CursorDeclared = command.ended_with() != CS_RET_HAFAILOVER;
   info.ParametersReleased = !parameters.empty();
   info.ScrollCursorOpen = scrolls(option) && walk == Walk::held && succeeded(block);
   Sys2_ReportError(block);

@@ -153,7 +153,7 @@ TEST_F(SharedCursor, Scrolls) {
 }
 
 // A fail-over that a fetch of the cursor meets, forward or scrolling, restores the session, as one that any
-// fetch meets. The cursor went with the old server, so nothing closes it.
+// fetch meets. The cursor went with the old server, so nothing closes it, nor one whose opening met it.
 TEST_F(SharedCursor, IsGoneAfterAFailOverInItsFetch) {
   for (const wchar_t* dbparm : {L"Release='15',CursorType='ScrollInsensitive'", L"Release='15'"}) {
     SCOPED_TRACE(dbparm);
@@ -167,6 +167,13 @@ TEST_F(SharedCursor, IsGoneAfterAFailOverInItsFetch) {
     EXPECT_THAT(server.commands(Kind::cursor_close), IsEmpty());
     EXPECT_EQ(client.live().commands, 0u);
   }
+
+  // The same holds for one whose opening met the fail-over.
+  server.on_containing("select").fails_over().once();
+  EXPECT_THAT(run(L"select a from t"), Failed(rc::failure, L""));
+  EXPECT_THAT(sharer->request(DBI_CANCEL), Succeeded());
+  EXPECT_THAT(server.commands(Kind::cursor_close), IsEmpty());
+  EXPECT_EQ(client.live().commands, 0u);
 }
 
 // Once the scrolling has ended, the cursor is read forward, and closed as ever.
