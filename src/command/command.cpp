@@ -60,13 +60,16 @@ bool Command::fail() {
   return false;
 }
 
-void Command::leave_pending() {
+void Command::leave_pending(Statement statement) {
   ConnectInfo& info = *block_.Connect;
   if (own_) {
     if (info.CursorDeclared) info.DisplacedCursor = std::exchange<PendingStatement>(info, {});
     pending(block_).drop();
-    info.Prepared.reset();
-    info.KeepPreparedCommand = false;
+    if (statement == Statement::other) {
+      static_cast<PendingStatement&>(info) = {};
+      info.Prepared.reset();
+      info.KeepPreparedCommand = false;
+    }
     info.Command = std::exchange(own_, nullptr);
     handle_ = &info.Command;
   }

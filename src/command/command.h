@@ -9,6 +9,7 @@
 
 #include "command/connect_info.h"
 #include "command/report.h"
+#include "command/results.h"
 #include "host/outcome.h"
 
 namespace tav {
@@ -100,7 +101,15 @@ class Command {
     return end;
   }
 
-  CS_RETCODE fetch() { return client().ct_fetch(*handle_, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr); }
+  // ct_fetch and ct_scroll_fetch, except that after a fail-over, as after one that the results step meets,
+  // they have restored the session when they answer CS_RET_HAFAILOVER.
+  CS_RETCODE fetch() {
+    return fetched(client().ct_fetch(*handle_, CS_UNUSED, CS_UNUSED, CS_UNUSED, nullptr));
+  }
+  CS_RETCODE scroll_fetch(CS_INT direction, CS_INT option) {
+    CS_INT rows;
+    return fetched(client().ct_scroll_fetch(*handle_, direction, CS_UNUSED, option, &rows));
+  }
 
   // Fetches the rows of the current result. `on_row` is told whether the row came whole, and answers whether
   // to go on. The answer is the one for a rule to give.
@@ -121,9 +130,13 @@ class Command {
   // Reports a failure of this command. Always false.
   bool fail();
 
-  // Leaves the command and its current result type in the connection record, for later requests. A
-  // prepared statement whose command it replaces is forgotten, and a cursor is set aside for the close.
-  void leave_pending();
+  // Whether a command that takes the pending one's place runs another statement, or the same once more.
+  enum class Statement { other, same };
+
+  // Leaves the command and its current result type in the connection record, for later requests. What is
+  // known of another statement whose command it replaces is forgotten, and a cursor is set aside for the
+  // close.
+  void leave_pending(Statement statement = Statement::other);
 
   // Cancels what is unread and drops the command now, also a pending one.
   void drop();
@@ -143,6 +156,11 @@ class Command {
   }
   CS_RETCODE step();
   CS_RETCODE wait();
+  CS_RETCODE fetched(CS_RETCODE code) {
+    if (code == CS_RET_HAFAILOVER) [[unlikely]]
+      recover_from_failover(block_);
+    return code;
+  }
   std::optional<Walk> obey(Take take);
   Walk finish(CS_RETCODE code);
   void mark_exhausted();

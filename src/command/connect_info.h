@@ -107,6 +107,10 @@ struct PendingStatement {
   bool ReturnStatusWanted = false;
   bool StatusPending = false;  // ReturnStatus waits for the next fetch
   bool StatusDelivered = false;
+  // Another result set is taken by running the statement again as the server ran it: a call as the batch
+  // that its rewrite made, and never one whose parameters the host gave for its one request only.
+  std::optional<Secret> CallBatch;
+  bool ParametersReleased = false;
   BoundRow Row;
 };
 

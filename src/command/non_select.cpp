@@ -26,26 +26,34 @@ void trace_statement(TransactionBlock& block, std::wstring_view sql) {
                                 {cut(sql, traced_length), sql.size() < traced_length ? L"" : L"..."}));
 }
 
+// That a password will soon expire, or a note on the login, is no failure of a call or of a statement that
+// ran. A statement that the server refused keeps the code of its refusal, whatever it was.
+bool is_cleared_warning(TransactionBlock& block) {
+  if (block.ReturnCode != password_expiry_warning && block.ReturnCode != login_warning) return false;
+  block.ReturnCode = rc::ok;
+  return true;
+}
+
 }  // namespace
 
 Execution execute(TransactionBlock& block, std::wstring_view sql) {
   block.ReturnCode = rc::ok;
   Command command{block};
-  if (!command.send_language(sql)) return Execution::broken;
+  if (!command.send_language(sql))
+    return is_cleared_warning(block) ? Execution::succeeded : Execution::broken;
   trace_statement(block, sql);
 
   bool refused = false;
-  command.drain([&](CS_INT type) {
-    if (type == CS_STATUS_RESULT) return skip_status(block, command);
+  CS_INT status = 0;
+  const Walk walk = command.walk([&](CS_INT type) {
+    if (type == CS_STATUS_RESULT) return Sys2_GetStatus(block, command, status);
     refused = type == CS_CMD_FAIL;
     return refused ? Take::fail_command : Take::discard;
   });
+  const bool is_broken = walk == Walk::aborted && !refused;
+  const bool ends_in_message = Sys2_ReportError(block);
   command.drop();
-  // That a password will soon expire, or a note on the login, is no failure, even where it came with one.
-  if (block.ReturnCode == password_expiry_warning || block.ReturnCode == login_warning) {
-    block.ReturnCode = rc::ok;
-    return Execution::succeeded;
-  }
+  if ((is_broken || ends_in_message || status != 0) && is_cleared_warning(block)) return Execution::succeeded;
   if (command.failed()) return refused ? Execution::refused : Execution::broken;
   return succeeded(block) ? Execution::succeeded : Execution::refused;
 }

@@ -16,6 +16,10 @@ CS_RETCODE Sys2_Results(TransactionBlock& block, CS_COMMAND* command, CS_INT& ty
 
 void recover_from_failover(TransactionBlock& block) {
   ConnectInfo& info = *block.Connect;
+  // The cursors went with the old server, so nothing scrolls or closes them any more.
+  info.CursorDeclared = info.ScrollCursorOpen = false;
+  if (info.DisplacedCursor)
+    info.DisplacedCursor->CursorDeclared = info.DisplacedCursor->ScrollCursorOpen = false;
   Sys2_ReportError(block);
   if (!info.FailingOver) {
     const Borrowed failing_over{info.FailingOver, true};

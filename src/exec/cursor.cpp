@@ -113,8 +113,7 @@ void change_current_row(TransactionBlock& block, CS_INT kind, std::wstring_view 
 }
 
 void end_scrolling(Command& command) {
-  CS_INT rows;
-  const CS_RETCODE code = client().ct_scroll_fetch(command.handle(), CS_UNUSED, CS_UNUSED, CS_FALSE, &rows);
+  const CS_RETCODE code = command.scroll_fetch(CS_UNUSED, CS_FALSE);
   if (code != CS_SCROLL_CURSOR_ENDS) {
     // The rows that are left after a failure must go before the results that follow them.
     command.fail();
@@ -146,10 +145,13 @@ void Sys2_CursorOpen(TransactionBlock& block, std::wstring_view sql, ZnList* lis
                     command.send();
   if (!sent) return;
 
-  // Even a cursor that failed to open may be declared, and waits for the host to close it.
+  // Even a cursor that failed to open may be declared, and waits for the host to close it, unless it went
+  // with the old server.
   const Walk walk = command.walk([&](CS_INT type) { return take_open_result(block, command, type); });
   command.leave_pending();
-  info.IsSelect = info.CursorDeclared = true;
+  info.IsSelect = true;
+  info.CursorDeclared = command.ended_with() != CS_RET_HAFAILOVER;
+  info.ParametersReleased = !parameters.empty();
   info.ScrollCursorOpen = scrolls(option) && walk == Walk::held && succeeded(block);
   Sys2_ReportError(block);
 }

@@ -6,7 +6,6 @@
 #include "exec/cursor.h"
 #include "exec/language_command.h"
 #include "exec/parameters.h"
-#include "host/borrowed.h"
 #include "host/outcome.h"
 #include "host/znshr.h"
 #include "sql/scanning.h"
@@ -41,7 +40,7 @@ void Sys2_ExecDynamic(TransactionBlock& block, std::wstring_view sql, ZnList* li
   Command command{block};
   if (!command.set_language(sql) || !parameters.attach(command) || !command.send()) return;
   if (!is_select(sql)) return Sys2_DrainResults(block, command);
-  hold_first_data(block, command);
+  if (hold_first_data(block, command)) block.Connect->ParametersReleased = !parameters.empty();
 }
 
 void Sys2_PrepareSharedStatement(TransactionBlock& block, std::wstring_view sql, ZnList* list) {
@@ -53,11 +52,9 @@ void Sys2_PrepareSharedStatement(TransactionBlock& block, std::wstring_view sql,
 
 // It takes the place of the pending command, for the same prepared statement.
 bool make_command(TransactionBlock& block, std::wstring_view sql) {
-  const Borrowed statement{block.Connect->Prepared};
-  const Borrowed is_kept{block.Connect->KeepPreparedCommand};
   Command command{block};
   if (!command.set_language(sql)) return false;
-  command.leave_pending();
+  command.leave_pending(Command::Statement::same);
   return succeeded(block);
 }
 
@@ -126,6 +123,15 @@ void Sys2_ExecutePrepared(TransactionBlock& block) {
   if (walk == Walk::aborted) return command.drop();
   if (walk == Walk::ended) Sys2_ReportError(block);
   command.leave_pending();
+}
+
+bool can_send_prepared_again(TransactionBlock& block) {
+  return require(block, !block.Connect->Prepared->values_failed, L"the value of each parameter");
+}
+
+bool send_prepared_again(TransactionBlock& block, Command& command) {
+  PreparedStatement& prepared = *block.Connect->Prepared;
+  return command.set_language(prepared.sql.view()) && prepared.parameters.attach(command) && command.send();
 }
 
 void Sys2_ClosePrepared(TransactionBlock& block) {

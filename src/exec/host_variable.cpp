@@ -427,15 +427,18 @@ bool convert(TransactionBlock& block, HostVariable& variable, const BoundColumn&
   return put(block, variable, column);
 }
 
+constexpr const wchar_t* places_needed = L"a buffer and an indicator for each column";
+
 bool has_buffers(TransactionBlock& block, const HostVariable& variable) {
-  return require(block, variable.indicator && (variable.data || variable.size == 0),
-                 L"a buffer and an indicator for each column");
+  return require(block, variable.indicator && (variable.data || variable.size == 0), places_needed);
 }
 
+// The host may take a variable away between two fetches, and the value then goes nowhere.
 bool deliver(TransactionBlock& block, HostVariable& variable, BoundColumn& column) {
   const bool is_null = column.indicator == CS_NULLDATA;
-  *variable.indicator = is_null ? CS_NULLDATA : 0;
-  const bool is_whole = is_null || convert(block, variable, column);
+  const bool has_place = has_buffers(block, variable);
+  if (has_place) *variable.indicator = is_null ? CS_NULLDATA : 0;
+  const bool is_whole = has_place && (is_null || convert(block, variable, column));
   column.length = column.indicator = 0;
   return is_whole;
 }
@@ -450,21 +453,34 @@ void end_wide_text(const ConnectInfo& info, const TavSelectColumn& variable, con
   text[whole_characters(written).size()] = L'\0';
 }
 
-// The client library has written the value into the variable. In a row that failed, a column that got no
-// value still holds an earlier row's.
-bool deliver_in_place(const ConnectInfo& info, const TavSelectColumn& variable, BoundColumn& column) {
+// The client library has written the value into the variable, which the fetch has seen to be where it was
+// bound. In a row that failed, a column that got no value still holds an earlier row's.
+bool deliver_in_place(TransactionBlock& block, const TavSelectColumn& variable, BoundColumn& column) {
   const bool is_null = column.indicator == CS_NULLDATA;
   const bool is_whole = is_null || (column.indicator == 0 && column.length != 0);
-  *variable.Indicator = is_null ? CS_NULLDATA : is_whole ? 0 : std::max(variable.Length, 1);
-  if (is_wide_text(column.form) && !is_null && column.length != 0)
-    end_wide_text(info, variable, column, is_whole);
+  const bool has_place = require(block, variable.Indicator, places_needed);
+  if (has_place) *variable.Indicator = is_null ? CS_NULLDATA : is_whole ? 0 : std::max(variable.Length, 1);
+  if (has_place && is_wide_text(column.form) && !is_null && column.length != 0)
+    end_wide_text(*block.Connect, variable, column, is_whole);
   column.length = column.indicator = 0;
-  return is_whole;
+  return has_place && is_whole;
 }
 
 void choose_put(BoundColumn& column, ZnHostType type) {
   column.host_type = type;
   column.put = put_for(type, column.form);
+}
+
+// Into the host's variable at `place`, or without one into the column's own memory.
+bool bind_column(Command& command, size_t index, BoundColumn& column, void* place) {
+  const ColumnForm& form = column.form;
+  CS_DATAFMT format = data_format(form.datatype, form.size, form.format);
+  format.precision = form.precision;
+  format.scale = form.scale;
+  column.variable = place;
+  column.is_bound = command.call(client().ct_bind, static_cast<CS_INT>(index + 1), &format,
+                                 place ? place : column.bytes(), &column.length, &column.indicator);
+  return column.is_bound;
 }
 
 }  // namespace
@@ -488,14 +504,17 @@ bool bind_variable(TransactionBlock& block, Command& command, size_t index, cons
   std::unique_ptr<BoundColumn> fresh = has_form ? nullptr : std::make_unique<BoundColumn>(form);
   BoundColumn& column = fresh ? *fresh : *bound;
   choose_put(column, variable.type);
-  column.variable = place;
-  CS_DATAFMT format = data_format(form.datatype, form.size, form.format);
-  format.precision = form.precision;
-  format.scale = form.scale;
-  column.is_bound = command.call(client().ct_bind, static_cast<CS_INT>(index + 1), &format,
-                                 place ? place : column.bytes(), &column.length, &column.indicator);
-  if (!column.is_bound) return false;
+  if (!bind_column(command, index, column, place)) return false;
   if (fresh) bound = std::move(fresh);
+  return true;
+}
+
+bool let_go_of_variables(Command& command, BoundRow& row, size_t count) {
+  for (size_t index = count; index < row.columns.size(); ++index) {
+    BoundColumn* const column = row.columns[index].get();
+    if (column && column->is_bound && column->variable && !bind_column(command, index, *column, nullptr))
+      return false;
+  }
   return true;
 }
 
@@ -538,7 +557,7 @@ bool holds_variables(const BoundRow& row, std::span<const TavSelectColumn> colum
   for (size_t index = 0; index < columns.size(); ++index) {
     BoundColumn& column = *bound[index];
     if (column.variable) {
-      is_whole &= deliver_in_place(*block.Connect, columns[index], column);
+      is_whole &= deliver_in_place(block, columns[index], column);
       continue;
     }
     HostVariable variable = variable_of(columns[index]);
@@ -560,6 +579,8 @@ bool deliver_status(TransactionBlock& block, const HostVariable& variable) {
   info.StatusDelivered = true;
   *variable.indicator = 0;
   if (variable.type == ZnHostType::Double) return put(variable, static_cast<double>(info.ReturnStatus));
+  if (variable.type == ZnHostType::Real && variable.path == FetchPath::run_time)
+    return put(variable, static_cast<float>(info.ReturnStatus));
   const bool takes_integer = variable.path == FetchPath::run_time || variable.type == ZnHostType::Int ||
                              variable.type == ZnHostType::Long;
   return !takes_integer || put(variable, info.ReturnStatus);

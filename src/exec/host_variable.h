@@ -48,6 +48,11 @@ inline HostVariable variable_of(const TavSelectColumn& column) {
 // after a failure, which is in the block.
 bool bind_variable(TransactionBlock& block, Command& command, size_t index, const HostVariable& variable);
 
+// Binds each column from `count` on that a value is bound straight into a variable of the host to memory of
+// the driver's instead, since the host may free a variable that has left its list. False after a failure,
+// which is in the block.
+bool let_go_of_variables(Command& command, BoundRow& row, size_t count);
+
 // Whether column `index` is bound to the current result for a design-time fetch; the request fails if not.
 bool has_bound_column(TransactionBlock& block, size_t index);
 

@@ -44,7 +44,7 @@ Take take_result(TransactionBlock& block, Command& command, PendingStatement& st
 // their statement, nor disturb a cursor that is open meanwhile.
 void run(TransactionBlock& block, std::wstring_view sql, PendingStatement statement) {
   Command command{block};
-  if (!command.send_language(sql)) return;
+  if (!command.send_language(statement.CallBatch ? statement.CallBatch->view() : sql)) return;
 
   bool is_first = true;
   const Walk walk = command.await([&](CS_INT type) {
@@ -71,7 +71,7 @@ void Sys2_ExecImmediate(TransactionBlock& block) {
   if (is_shared && begins_with(sql, L"delete")) return Sys2_CursorDelete(block, sql);
   if (is_shared && is_select(sql)) return Sys2_CursorOpen(block, block.SqlText);
 
-  const RewrittenCall call = rewrite_if_call(block, sql);
+  RewrittenCall call = rewrite_if_call(block, sql);
   if (!succeeded(block)) return;
 
   PendingStatement statement;
@@ -79,7 +79,8 @@ void Sys2_ExecImmediate(TransactionBlock& block) {
   statement.IsProcCall = is_procedure_call(sql);
   statement.PendOtherResults = is_shared && !statement.IsProcCall;
   statement.ReturnStatusWanted = call.wants_status;
-  run(block, call.batch ? call.batch->view() : sql, std::move(statement));
+  statement.CallBatch = std::move(call.batch);
+  run(block, sql, std::move(statement));
 }
 
 void Sys2_SyntaxCheck(TransactionBlock& block) {

@@ -7,7 +7,7 @@
 #include "command/session.h"
 #include "command/wait.h"
 #include "exec/cursor.h"
-#include "host/borrowed.h"
+#include "exec/dynamic_statement.h"
 #include "host/outcome.h"
 #include "sql/scanning.h"
 
@@ -42,6 +42,22 @@ Take take_next_result_set(TransactionBlock& block, Command& command, CS_INT type
   }
 }
 
+// The statement is run again as the server ran it the first time. Where that cannot be done, the request
+// fails before anything is sent.
+bool can_send_again(TransactionBlock& block) {
+  const ConnectInfo& info = *block.Connect;
+  if (info.Prepared) return can_send_prepared_again(block);
+  if (info.CallBatch) return true;
+  return require(block, !info.ParametersReleased, L"the statement's parameters again") &&
+         require(block, block.SqlText, L"a statement");
+}
+
+bool send_again(TransactionBlock& block, Command& command) {
+  const ConnectInfo& info = *block.Connect;
+  if (info.Prepared) return send_prepared_again(block, command);
+  return command.send_language(info.CallBatch ? info.CallBatch->view() : block.SqlText);
+}
+
 // Leaves the wanted result set pending, if the results get that far.
 bool find_result_set(TransactionBlock& block, int32_t number) {
   const auto count_down = [&](CS_INT type) {
@@ -50,24 +66,21 @@ bool find_result_set(TransactionBlock& block, int32_t number) {
     return counts && --number == 0 ? Take::hold : Take::discard;
   };
   const auto keep = [](Command& command, Walk walk) {
-    if (walk == Walk::held) command.leave_pending();
+    if (walk == Walk::held) command.leave_pending(Command::Statement::same);
     return walk == Walk::held;
   };
 
-  ConnectInfo& info = *block.Connect;
-  if (Command pending = Command::pending(block); pending) {
-    if (number == 1) return keep(pending, pending.resume(count_down));
-    // Only the command goes. The statement is the same, so what it wants of its results stays, and so does
-    // a prepared select; a statement that was only to be described is described again.
-    pending.drop();
-    if (!succeeded(block)) return false;
-  }
+  if (Command pending = Command::pending(block); pending && number == 1)
+    return keep(pending, pending.resume(count_down));
+  if (!can_send_again(block)) return false;
+  // Only the command goes, with its cursor. The statement is the same, so what it wants of its results stays,
+  // and so does a prepared select; a statement that was only to be described is described again.
+  Sys2_CursorClose(block);
+  Command::pending(block).drop();
+  if (!succeeded(block)) return false;
 
-  if (!require(block, block.SqlText, L"a statement")) return false;
   Command command{block};
-  const Borrowed statement{info.Prepared};
-  const Borrowed is_kept{info.KeepPreparedCommand};
-  return command.send_language(block.SqlText) && keep(command, command.await(count_down));
+  return send_again(block, command) && keep(command, command.await(count_down));
 }
 
 }  // namespace

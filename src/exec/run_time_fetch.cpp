@@ -59,6 +59,7 @@ bool bind_columns(TransactionBlock& block, Command& command, std::span<TavSelect
     if (!bind_variable(block, command, index, variable_of(column))) return false;
     column.BoundHostType = column.HostType;
   }
+  if (!let_go_of_variables(command, row, columns.size())) return false;
   row.select_list.assign(columns.begin(), columns.end());
   note_places(row, columns.size());
   row.is_bound = true;
@@ -144,9 +145,7 @@ void RTCURSORFETCH(TransactionBlock& block, CS_INT direction) {
   const SelectList list = select_list(block);
   Command command = Command::pending(block);
   if (!is_bound_for_fetch(block, command, list.columns)) return;
-  CS_INT rows = 0;
-  switch (const CS_RETCODE code =
-              client().ct_scroll_fetch(command.handle(), direction, CS_UNUSED, CS_TRUE, &rows)) {
+  switch (const CS_RETCODE code = command.scroll_fetch(direction, CS_TRUE)) {
     case CS_CURSOR_BEFORE_FIRST:
     case CS_CURSOR_AFTER_LAST: block.ReturnCode = rc::not_found; break;
     case CS_SCROLL_CURSOR_ENDS: info.ScrollCursorOpen = false; break;

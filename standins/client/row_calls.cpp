@@ -167,6 +167,10 @@ CS_RETCODE CS_PUBLIC ct_fetch(CS_COMMAND* command, CS_INT kind, CS_INT offset, C
       return CS_CANCELED;
     }
     Reading& reading = fetchable_result(*command);
+    if (reading.current->fails_over_in_fetch) {
+      command->connection->cancel_commands();
+      return CS_RET_HAFAILOVER;
+    }
     ++reading.row;
     if (reading.has_row()) return deliver_row(*command, rows);
     reading.fetchable = false;
@@ -181,6 +185,10 @@ CS_RETCODE CS_PUBLIC ct_scroll_fetch(CS_COMMAND* command, CS_INT direction, CS_I
     require(reading.has_cursor_rows() && command->cursor && is_scroll_option(command->cursor->option),
             "the current result is no scrollable cursor's");
     put(rows, 0);
+    if (reading.current->fails_over_in_fetch) {
+      command->connection->cancel_commands();
+      return CS_RET_HAFAILOVER;
+    }
     if (option == CS_FALSE) {
       reading.fetchable = false;
       return CS_SCROLL_CURSOR_ENDS;

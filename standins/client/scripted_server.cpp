@@ -1,6 +1,7 @@
 #include "standins/client/scripted_server.h"
 
 #include <algorithm>
+#include <ranges>
 #include <stdexcept>
 
 namespace standin {
@@ -69,6 +70,14 @@ ScriptedAnswer& ScriptedAnswer::result(CS_INT type, Columns columns, Rows rows) 
 }
 
 ScriptedAnswer& ScriptedAnswer::fails_over() { return result(Result::fail_over); }
+
+ScriptedAnswer& ScriptedAnswer::fails_over_in_fetch() {
+  const auto with_rows = std::ranges::find_if(answer_->results | std::views::reverse,
+                                              [](const Result& result) { return !result.columns.empty(); });
+  if (with_rows == answer_->results.rend()) throw std::logic_error("no result has rows to fetch");
+  with_rows->fails_over_in_fetch = true;
+  return *this;
+}
 
 ScriptedAnswer& ScriptedAnswer::computes(std::function<void(const Command&, ScriptedAnswer&)> compute) {
   compute_ = std::move(compute);

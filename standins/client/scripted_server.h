@@ -48,6 +48,8 @@ class ScriptedAnswer {
 
   // ct_results answers CS_RET_HAFAILOVER here, and the command is lost.
   ScriptedAnswer& fails_over();
+  // The same, but ct_fetch answers it, at the first fetch of the last result so far that has rows.
+  ScriptedAnswer& fails_over_in_fetch();
 
   // The answer is scripted anew for each command, by a function that runs inside ct_send.
   ScriptedAnswer& computes(std::function<void(const Command& command, ScriptedAnswer& answer)> compute);

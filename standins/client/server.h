@@ -98,6 +98,7 @@ struct Result {
   Columns columns{};
   Rows rows{};
   CS_INT row_count = no_count;
+  bool fails_over_in_fetch = false;  // the connection moves to the companion while its rows are read
 
   // The text pointer (at most 16 bytes; none for a value never written) that a text write hands back. Without
   // this function every value but NULL has one, made of its row and column numbers.

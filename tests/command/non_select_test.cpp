@@ -23,7 +23,6 @@ TEST_F(NonSelect, AStatusThatCannotBeFetchedFailsOrEndsWithOne) {
       {{.call = "ct_fetch"}, Failed(client_message::injected)},
       {{.call = "ct_fetch", .message = false}, Failed(rc::failure, L"")},
       {{.call = "ct_fetch", .code = CS_CANCELED, .message = false}, Failed(rc::failure, L"")},
-      {{.call = "ct_fetch", .code = CS_RET_HAFAILOVER, .message = false}, Failed(rc::failure, L"")},
       {{.call = "ct_fetch", .code = CS_BUSY, .message = false}, EndedWith(rc::not_found)},
   };
   server.on("p").status(0);
@@ -81,6 +80,23 @@ TEST_F(FailOver, FailsTheRequestAndRestoresTheSession) {
   EXPECT_THAT(windows.boxes, ElementsAre(ShownBox{std::wstring{resource_text(L"TAV_FAILOVER_ERROR_DIALOG")},
                                                   L"Corvanta", MB_ICONINFORMATION | MB_TASKMODAL}));
   EXPECT_THAT(request(DBI_BEGIN_TRAN), Succeeded());
+}
+
+// A fail-over that a fetch meets, of a return status or of rows, is one that the results step meets.
+TEST_F(FailOver, InAFetchAlsoRestoresTheSession) {
+  connect(L"Release='15',DelimitIdentifier=1");
+  server.on("p").status(0).fails_over_in_fetch();
+  server.on("select").returns({{1}}).fails_over_in_fetch();
+
+  EXPECT_THAT(request(DBI_EXECUTE, {.sql = L"p"}), Failed(rc::failure, L""));
+  EXPECT_THAT(server.statements(), ElementsAre("p", "use shop "));
+  ASSERT_THAT(request(DBI_EXECUTE, {.sql = L"select", .arg1 = 1}), Succeeded());
+  EXPECT_THAT(request(DBI_RT_FETCH_NEXT), Failed(rc::failure, L""));
+  EXPECT_THAT(server.statements(), ElementsAre("p", "use shop ", "select", "use shop "));
+  EXPECT_THAT(client.options(),
+              ElementsAre(Setting{CS_OPT_QUOTED_IDENT, CS_TRUE}, Setting{CS_OPT_QUOTED_IDENT, CS_TRUE}));
+  EXPECT_THAT(request(DBI_BEGIN_TRAN), Succeeded());
+  EXPECT_EQ(client.live().commands, 0u);
 }
 
 TEST_F(FailOver, WithNothingToRestoreSendsNothingAndStillFails) {

@@ -16,12 +16,18 @@ TEST_F(Reporting, PassesOverNoticesPlanLinesAndLoginWarnings) {
   server.on("commit tran").says({{5701, 10, "database changed"}, {6205, 10, "plan"}, {77, 0, "no severity"}});
   EXPECT_THAT(request(DBI_COMMIT), AllOf(Succeeded(), Field(&Outcome::text, L"")));
 
-  // Also where the statement failed with it.
+  // Also where the statement could not be sent, but not where the server refused it.
   for (const CS_INT warning : {4023, 11218}) {
     server.on("commit tran").says({{warning, 10, "soon"}}).once();
     EXPECT_THAT(request(DBI_COMMIT), AllOf(Succeeded(), Field(&Outcome::text, L"soon")));
     server.on("commit tran").fails({{warning, 10, "soon"}}).once();
-    EXPECT_THAT(request(DBI_COMMIT), AllOf(Succeeded(), Field(&Outcome::text, L"soon")));
+    EXPECT_THAT(request(DBI_COMMIT), Failed(warning, L"soon"));
+
+    server.on("select 1").says({{warning, 10, "still queued"}}).returns({{1}}).once();
+    ASSERT_THAT(request(DBI_EXECUTE, {.sql = L"select 1", .arg1 = 1}), Succeeded());
+    ASSERT_THAT(request(DBI_CANCEL), Succeeded());
+    client.fail({.call = "ct_send", .message = false});
+    EXPECT_THAT(request(DBI_COMMIT), AllOf(Succeeded(), Field(&Outcome::text, L"still queued")));
   }
   server.on("commit tran").says({{2007, 10, "warning"}});
   EXPECT_THAT(request(DBI_COMMIT), Failed(2007, L"warning"));

@@ -152,6 +152,30 @@ TEST_F(SharedCursor, Scrolls) {
   EXPECT_EQ(server.last_command().kind, Kind::cursor_close);
 }
 
+// A fail-over that a fetch of the cursor meets, forward or scrolling, restores the session, as one that any
+// fetch meets. The cursor went with the old server, so nothing closes it, nor one whose opening met it.
+TEST_F(SharedCursor, IsGoneAfterAFailOverInItsFetch) {
+  for (const wchar_t* dbparm : {L"Release='15',CursorType='ScrollInsensitive'", L"Release='15'"}) {
+    SCOPED_TRACE(dbparm);
+    share(dbparm);
+    server.on_containing("select").returns({{1}, {2}}).fails_over_in_fetch().once();
+    ASSERT_THAT(run(L"select a from t"), Succeeded());
+    SelectList list{*sharer};
+    EXPECT_THAT(list.fetch(), Failed(rc::failure, L""));
+    EXPECT_EQ(server.statements().back(), "use shop ");
+    EXPECT_THAT(sharer->request(DBI_CANCEL), Succeeded());
+    EXPECT_THAT(server.commands(Kind::cursor_close), IsEmpty());
+    EXPECT_EQ(client.live().commands, 0u);
+  }
+
+  // The same holds for one whose opening met the fail-over.
+  server.on_containing("select").fails_over().once();
+  EXPECT_THAT(run(L"select a from t"), Failed(rc::failure, L""));
+  EXPECT_THAT(sharer->request(DBI_CANCEL), Succeeded());
+  EXPECT_THAT(server.commands(Kind::cursor_close), IsEmpty());
+  EXPECT_EQ(client.live().commands, 0u);
+}
+
 // Once the scrolling has ended, the cursor is read forward, and closed as ever.
 TEST_F(SharedCursor, IsReadOnWhenItsScrollingEnds) {
   share(L"Release='15',CursorType='ScrollInsensitive'");

@@ -98,6 +98,28 @@ TEST_F(DynamicStatement, SendsNothingWithAValueThatDoesNotConvert) {
   EXPECT_THAT(server.statements(), IsEmpty());
 }
 
+// The host's parameters of a statement that is run at once are gone by the time that it asks for another
+// result set, so the statement cannot be run again as it ran.
+TEST_F(DynamicStatement, TakesNoLaterResultSetWithoutItsParameters) {
+  server.on("select @Parm1 select @Parm1").returns({{1}}).returns({{1}});
+  ASSERT_THAT(run(L"select @Parm1 select @Parm1", {Variable::integer(1)}), Succeeded());
+  EXPECT_THAT(request(DBI_SELECT_RESULT_SET, {.sql = L"select @Parm1 select @Parm1", .arg1 = 2}),
+              Failed(999, HasSubstr(L"the statement's parameters again")));
+  EXPECT_THAT(server.statements(), SizeIs(1));
+
+  // Nor can a cursor, as which such a select runs on a shared connection.
+  TestTransaction second{driver.entry()};
+  ASSERT_THAT(second.share_connection(block), Succeeded());
+  const wchar_t* const sql = L"select @Parm1 select @Parm1";
+  ASSERT_THAT(second.request(DBI_EXECUTE_DYNAMIC,
+                             {.sql = sql, .arg2 = parameter_list(second, {Variable::integer(1)})}),
+              Succeeded());
+  EXPECT_THAT(second.request(DBI_SELECT_RESULT_SET, {.sql = sql, .arg1 = 2}),
+              Failed(999, HasSubstr(L"the statement's parameters again")));
+  EXPECT_THAT(server.commands(Command::Kind::language), SizeIs(1));
+  EXPECT_EQ(client.live().commands, 0u);
+}
+
 class Prepared : public Connected {
  protected:
   Outcome set(const std::vector<Variable>& variables) {
@@ -217,6 +239,29 @@ TEST_F(Prepared, ASelectExecutedAgainTakesTheFormThatTheHostGivesIt) {
                     }};
     EXPECT_THAT(list.rows(), ElementsAre(std::to_wstring(number)));
   }
+  request(DBI_CLOSE_PREPARED);
+  EXPECT_EQ(client.live().commands, 0u);
+}
+
+// Another result set is taken by running the statement again with the values set last, and it stays prepared.
+TEST_F(Prepared, TakesALaterResultSetWithItsParameters) {
+  server.on("select @Parm1 select @Parm1").computes([](const auto& command, ScriptedAnswer& answer) {
+    if (command.parameters.empty()) {
+      answer.fails(137, "Must declare variable '@Parm1'.");
+      return;
+    }
+    answer.returns({command.parameter_values()}).returns({command.parameter_values()});
+  });
+  request(DBI_PREPARE, {.sql = L"select @Parm1 select @Parm1"});
+  ASSERT_THAT(execute({Variable::integer(7)}), Succeeded());
+  EXPECT_THAT(request(DBI_SELECT_RESULT_SET, {.sql = L"select @Parm1 select @Parm1", .arg1 = 2}),
+              Succeeded());
+  EXPECT_EQ(server.last_command().parameter_values(), (Row{7}));
+  EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"7"));
+
+  ASSERT_THAT(execute({Variable::integer(8)}), Succeeded());
+  EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"8"));
+  EXPECT_THAT(server.statements(), SizeIs(3));
   request(DBI_CLOSE_PREPARED);
   EXPECT_EQ(client.live().commands, 0u);
 }

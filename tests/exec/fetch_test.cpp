@@ -125,6 +125,64 @@ TEST_F(Fetching, AColumnThatTheHostAddsAfterTheBindIsBoundAtRunTime) {
   EXPECT_THAT(list.rows(), ElementsAre(L"3|4"));
 }
 
+// A variable that the host takes away between two fetches fails the next one, by either path: a value held in
+// the driver's memory has nowhere to go, and no indicator can be written without its slot.
+TEST_F(Fetching, AVariableThatTheHostTookAwayFailsTheFetch) {
+  server.on("select").returns({column::varchar("name", 8), column::numeric("price", 8, 2),
+                               column::datetime("sold"), column::money("total"), column::integer("id")},
+                              {{"one", "1.50", date_time(2024, 2, 5), Money{15000}, 1},
+                               {"two", "2.50", date_time(2024, 2, 6), Money{25000}, 2}});
+  enum class Taken { data, indicator };
+  // After one fetch, the host takes the variable's buffer or its indicator away for the next.
+  const auto expect_refused = [&](auto& list, void*& data, int32_t*& indicator, Taken taken) {
+    ASSERT_THAT(list.fetch(), Succeeded());
+    void* const kept_data = std::exchange(data, taken == Taken::data ? nullptr : data);
+    int32_t* const kept_indicator = std::exchange(indicator, taken == Taken::indicator ? nullptr : indicator);
+    EXPECT_THAT(list.fetch(), Failed(rc::failure, HasSubstr(L"a buffer and an indicator for each column")));
+    data = kept_data;
+    indicator = kept_indicator;
+    request(DBI_CANCEL);
+  };
+
+  const std::pair<size_t, Taken> run_time_cases[] = {{0, Taken::data},      {1, Taken::data},
+                                                     {2, Taken::data},      {3, Taken::data},
+                                                     {0, Taken::indicator}, {4, Taken::indicator}};
+  for (const auto& [index, taken] : run_time_cases) {
+    SCOPED_TRACE(index);
+    run();
+    SelectList list{transaction};
+    expect_refused(list, list.columns[index].Data, list.columns[index].Indicator, taken);
+  }
+  for (const Taken taken : {Taken::data, Taken::indicator}) {
+    run();
+    ColumnList list{transaction};
+    expect_refused(list, list.columns[0]->HostData, list.columns[0]->HostIndicator, taken);
+  }
+  EXPECT_EQ(client.live().commands, 0u);
+}
+
+// A variable past the count that the host has lowered is no longer written: the host may have freed it.
+TEST_F(Fetching, AVariableThatLeavesTheListIsNoLongerWritten) {
+  server.on("select").returns({column::integer("a"), column::integer("b")}, {{1, 2}, {3, 4}, {5, 6}});
+  for (const bool binds : {false, true}) {
+    SCOPED_TRACE(binds);
+    run();
+    SelectList list{transaction};
+    ASSERT_THAT(list.fetch(), Succeeded());
+    ZnShrPoolFree(block.Pool, std::exchange(list.columns[1].Data, nullptr));
+    block.SelectColumnCount = 1;
+    if (binds) {
+      EXPECT_THAT(request(DBI_BIND_SELECT_BUFFER), Succeeded());
+    }
+    for (const wchar_t* value : {L"3", L"5"}) {
+      ASSERT_THAT(list.fetch(), Succeeded());
+      EXPECT_EQ(shown(ZnHostType::Int, list.columns[0].Data, *list.columns[0].Indicator), value);
+    }
+    list.columns.pop_back();
+    request(DBI_CANCEL);
+  }
+}
+
 TEST_F(Fetching, AFailureAfterTheRowsIsNoEndOfData) {
   server.on("select").returns({{1}}).fails(1205, "deadlock").once();
   server.on("select").returns({{1}}).says({{3607, 10, "divide by zero"}}).returns({{2}}).once();
@@ -226,6 +284,28 @@ TEST_F(Fetching, APreparedSelectStaysPreparedWhenItsSecondResultSetIsTaken) {
   EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"1"));
   EXPECT_THAT(server.statements(), ElementsAre("select", "select", "select"));
   request(DBI_CLOSE_PREPARED);
+  EXPECT_EQ(client.live().commands, 0u);
+}
+
+// On a shared connection a select is a cursor, which another result set closes before the statement runs
+// again. Nothing closes it a second time.
+TEST_F(Fetching, ALaterResultSetOfACursorClosesItFirst) {
+  TestTransaction second{driver.entry()};
+  ASSERT_THAT(second.share_connection(block), Succeeded());
+  server.on("select").returns({{1}, {2}}).returns({{3}});
+  ASSERT_THAT(second.request(DBI_EXECUTE_IMMEDIATE, {.sql = L"select"}), Succeeded());
+  {
+    SelectList list{second};
+    ASSERT_THAT(list.fetch(), Succeeded());
+  }
+  EXPECT_THAT(second.request(DBI_SELECT_RESULT_SET, {.sql = L"select", .arg1 = 2}), Succeeded());
+  EXPECT_THAT(SelectList{second}.rows(), ElementsAre(L"3"));
+  EXPECT_THAT(second.request(DBI_CANCEL), Succeeded());
+
+  using enum Command::Kind;
+  std::vector<Command::Kind> kinds;
+  for (const auto& command : server.commands()) kinds.push_back(command.kind);
+  EXPECT_THAT(kinds, ElementsAre(cursor_open, cursor_close, language));
   EXPECT_EQ(client.live().commands, 0u);
 }
 

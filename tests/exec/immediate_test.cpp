@@ -136,13 +136,27 @@ TEST_F(Immediate, RowsThenStatusAndOutputsArriveByBothPaths) {
             "DECLARE @rc int, @P002 int SELECT @P002 = 5 exec @rc = p @a = @P002 output ");
 }
 
-// Another result set of the call is taken by sending it again, and the call still wants its return status.
+// Another result set of the call is taken by sending again the batch that the server ran, and the call still
+// wants its return status.
 TEST_F(Immediate, ALaterResultSetOfACallIsFollowedByItsStatus) {
-  server.on_containing("exec @rc = p").returns({{1}}).returns({{2}}).status(-4);
+  constexpr char batch[] = "DECLARE @rc int exec @rc = p ";
+  server.on(batch).returns({{1}}).returns({{2}}).status(-4);
   ASSERT_THAT(run(L"exec @rc = p"), Succeeded());
   EXPECT_THAT(request(DBI_SELECT_RESULT_SET, {.sql = L"exec @rc = p", .arg1 = 2}), Succeeded());
   EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"2"));
   EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"-4"));
+  EXPECT_THAT(server.statements(), ElementsAre(batch, batch));
+  EXPECT_EQ(live_commands(), 0u);
+
+  // A statement that takes the place of a call whose status is still due sends its own text again.
+  server.on("DECLARE @rc int exec @rc = q ").returns({{1}}).status(-4);
+  server.on("select 1").returns({{1}}).returns({{2}});
+  ASSERT_THAT(run(L"exec @rc = q"), Succeeded());
+  EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"1"));
+  ASSERT_THAT(request(DBI_EXECUTE, {.sql = L"select 1", .arg1 = 1}), Succeeded());
+  EXPECT_THAT(request(DBI_SELECT_RESULT_SET, {.sql = L"select 1", .arg1 = 2}), Succeeded());
+  EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"2"));
+  EXPECT_EQ(server.last_command().text, "select 1");
   EXPECT_EQ(live_commands(), 0u);
 }
 
@@ -157,6 +171,21 @@ TEST_F(Immediate, AStatusAloneIsOneRow) {
     ColumnList list{transaction, [&](auto& columns) { columns[0]->HostType = type; }};
     EXPECT_STREQ(list.columns[0]->Name, L"@ReturnValue");
     EXPECT_THAT(list.rows(), ElementsAre(L"-2147483648"));
+    EXPECT_EQ(live_commands(), 0u);
+  }
+
+  // At run time a floating variable takes the number.
+  for (const ZnHostType type : {ZnHostType::Real, ZnHostType::Double}) {
+    ASSERT_THAT(run(L"exec @rc = p"), Succeeded());
+    SelectList list{transaction, [&](auto& columns) {
+                      columns[0].HostType = type;
+                      columns[0].Length = 8;
+                    }};
+    const double status = INT32_MIN;
+    const float narrowed = INT32_MIN;
+    EXPECT_THAT(
+        list.rows(),
+        ElementsAre(shown(type, type == ZnHostType::Real ? static_cast<const void*>(&narrowed) : &status)));
     EXPECT_EQ(live_commands(), 0u);
   }
 }
