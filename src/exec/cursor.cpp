@@ -5,6 +5,7 @@
 
 #include "client/texts.h"
 #include "command/non_select.h"
+#include "command/wait.h"
 #include "exec/language_command.h"
 #include "exec/parameters.h"
 #include "host/outcome.h"
@@ -165,8 +166,9 @@ void Sys2_CursorDelete(TransactionBlock& block, std::wstring_view sql, ZnList* p
   change_current_row(block, CS_CURSOR_DELETE, table_of_delete(sql), nullptr, parameters);
 }
 
+// A connection that was given up has closed its cursors.
 void Sys2_CursorClose(TransactionBlock& block) {
-  if (!block.Connect->CursorDeclared) return;
+  if (!block.Connect->CursorDeclared || is_given_up(block)) return;
   Command command = Command::pending(block);
   if (block.Connect->ScrollCursorOpen) end_scrolling(command);
   // A cursor that is left open keeps its locks as long as the connection lasts, hence a second attempt.

@@ -159,8 +159,7 @@ void Sys2_CloseResults(TransactionBlock& block) {
 
   ConnectInfo& info = *block.Connect;
   if (info.Command && info.ResultType != CS_END_RESULTS) block.PendingState = Pending::none;
-  // A connection that was given up has closed its cursors.
-  if (!is_given_up(block)) Sys2_CursorClose(block);
+  Sys2_CursorClose(block);
   close_pending(block);
   if (std::optional<PendingStatement> cursor = std::exchange(info.DisplacedCursor, std::nullopt)) {
     static_cast<PendingStatement&>(info) = std::move(*cursor);
