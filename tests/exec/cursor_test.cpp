@@ -14,7 +14,8 @@ class SharedCursor : public Loaded {
   void share(std::wstring_view dbparm) {
     sharer.reset();
     connect(dbparm);
-    server.on_containing("select").returns({{1}, {2}, {3}});
+    // Only the table's, so that a connect again still learns the server's version.
+    server.on_prefix("select a from t").returns({{1}, {2}, {3}});
     sharer.emplace(driver.entry());
     ASSERT_THAT(sharer->share_connection(block), Succeeded());
   }
@@ -218,11 +219,14 @@ TEST_F(SharedCursor, IsClosedHoweverItsRowsEnd) {
          EXPECT_THAT(SelectList{*sharer}.rows(), ElementsAre(L"9"));
        }},
   };
-  for (const wchar_t* dbparm : {L"Release='15'", L"Release='15',CursorType='ScrollInsensitive'"}) {
+  for (const auto& [dbparm, option] :
+       {std::pair{L"Release='15'", CS_READ_ONLY},
+        std::pair{L"Release='15',CursorType='ScrollInsensitive'", CS_SCROLL_INSENSITIVE}}) {
     for (const auto& [name, end] : endings) {
       SCOPED_TRACE(name + testing::PrintToString(dbparm));
       share(dbparm);
       ASSERT_THAT(sharer->request(DBI_EXECUTE_IMMEDIATE, {.sql = L"select a from t"}), Succeeded());
+      ASSERT_EQ(server.last_command().cursor.option, option);
       end();
       EXPECT_THAT(sharer->request(DBI_CANCEL), Succeeded());
       EXPECT_THAT(server.commands(Kind::cursor_close), SizeIs(1));
