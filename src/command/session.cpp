@@ -62,7 +62,7 @@ std::wstring profile_use_statement(const TransactionBlock& block, std::wstring_v
 std::wstring home_statement(TransactionBlock& block, std::wstring_view ending) {
   if (std::wstring statement = profile_use_statement(block, ending); !statement.empty()) return statement;
   std::wstring current;
-  TextColumn<256> name{1};
+  WholeNameColumn name{1};
   Query::language(block, L"select db_name()").for_each_row({name}, [&] { current = name.wide(); });
   if (current.empty()) {
     if (succeeded(block)) fail(block, L"The current database is not known.");

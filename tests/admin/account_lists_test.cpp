@@ -60,12 +60,18 @@ TEST_F(AccountLists, ComeFromTheNamedDatabaseWithWholeNames) {
               ElementsAre(use_stock, user_query, use_shop, use_stock, group_query, use_shop, login_query));
 }
 
-// A name that the server gave is the name itself, however it looks.
+// A name that the server gave is the name itself, however it looks, and however long it arrives.
 TEST_F(AccountLists, GoBackToTheDatabaseThatTheServerNamedWithoutAProfileDatabase) {
   block.DatabaseName = nullptr;
-  server.on("select db_name()").returns({{"[odd]"}});
-  request(DBI_LIST_GROUPS, {.arg2 = L"old stock"});
-  EXPECT_THAT(server.statements(), ElementsAre("select db_name()", use_stock, group_query, "use \"[odd]\" "));
+  block.Connect->UTF8 = true;
+  const std::string long_name = utf8_e_acutes(150);
+  for (const auto& [name, statement] : {std::pair{std::string{"[odd]"}, std::string{"use \"[odd]\" "}},
+                                        std::pair{long_name, "use " + long_name + " "}}) {
+    server.forget();
+    server.on("select db_name()").returns({{name}});
+    request(DBI_LIST_GROUPS, {.arg2 = L"old stock"});
+    EXPECT_THAT(server.statements(), ElementsAre("select db_name()", use_stock, group_query, statement));
+  }
 }
 
 TEST_F(AccountLists, AreNullWhenEmpty) {
