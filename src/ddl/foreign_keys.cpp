@@ -16,7 +16,7 @@ namespace {
 
 using Keys = std::vector<TavForeignKeyRecord*>;
 
-enum class Action { drop, add };
+enum class Action { drop, add, add_again };  // again: after the drop of its partner
 
 struct Step {
   Action action;
@@ -60,14 +60,16 @@ void write_referenced_columns(TransactionBlock& block, Statement& statement, con
 bool script_steps(TransactionBlock& block, const std::vector<Step>& steps) {
   std::vector<Draft> drafts;
   for (const auto& [action, key] : steps) {
-    drafts.push_back(action == Action::add ? Sys2_GenAddForeignKey(block, *key)
-                                           : Sys2_GenDropForeignKey(block, *key));
+    drafts.push_back(action == Action::drop ? Sys2_GenDropForeignKey(block, *key)
+                                            : Sys2_GenAddForeignKey(block, *key));
+    drafts.back().adds_the_key_dropped_before = action == Action::add_again;
   }
   if (!succeeded(block)) return false;
 
   return hand_over_in_turn(block, drafts, [&] {
     for (size_t i = 0; i < steps.size(); ++i) {
-      if (steps[i].action == Action::add) write_referenced_columns(block, drafts[i].statement, *steps[i].key);
+      if (steps[i].action != Action::drop)
+        write_referenced_columns(block, drafts[i].statement, *steps[i].key);
     }
   });
 }
@@ -109,8 +111,8 @@ void Sys2_GenSyncForeignKeys(TransactionBlock& block) {
   }
   for (const TavForeignKeyRecord* key : edited) {
     const bool replaces = key->Partner && (key->Changed || differ(*key, *key->Partner));
-    if (replaces) steps.push_back({Action::drop, key->Partner});
-    if (replaces || !key->Partner) steps.push_back({Action::add, key});
+    if (replaces) steps.insert(steps.end(), {{Action::drop, key->Partner}, {Action::add_again, key}});
+    if (!key->Partner) steps.push_back({Action::add, key});
   }
   if (!script_steps(block, steps)) return;
 

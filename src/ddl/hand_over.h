@@ -1,6 +1,8 @@
 // Giving a request's finished statements to the host in scripts of their own: all of them, or none when one
 // does not fit. A statement that the host then fails to run does not hold back the rest; the block keeps the
-// first such failure. One given up half-written ends the request's statements there.
+// first such failure. One given up half-written ends the request's statements there, and where the host
+// was seen to spend more on a new line than was counted, one that would leave a later one too little room is
+// given up before it is handed over.
 #pragma once
 
 #include <functional>
@@ -17,6 +19,8 @@ constexpr int32_t statement_lines = 10;
 struct Draft {
   int32_t expected_lines = 0;
   Statement statement{};
+  // The add of a key whose drop is the draft before it, so that the host that lacks it has lost the key.
+  bool adds_the_key_dropped_before = false;
 };
 
 // Tells whether they were handed over. `complete`, when given, finishes the drafts once the host has given

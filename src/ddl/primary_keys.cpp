@@ -41,7 +41,10 @@ void Sys2_GenChangePrimaryKey(TransactionBlock& block) {
 
   std::vector<Draft> drafts;
   if (old_key) drafts.push_back(Sys2_GenDropPrimaryKey(block, *old_key, new_key));
-  if (new_key && new_key->KeyCount != 0) drafts.push_back(add_primary_key(block, *new_key));
+  if (new_key && new_key->KeyCount != 0) {
+    drafts.push_back(add_primary_key(block, *new_key));
+    drafts.back().adds_the_key_dropped_before = old_key != nullptr;
+  }
   if (succeeded(block)) hand_over_in_turn(block, drafts);
 }
 

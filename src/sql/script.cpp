@@ -10,7 +10,6 @@ namespace tav {
 namespace {
 
 constexpr ptrdiff_t line_width = 120;
-constexpr std::wstring_view line_break = L"\r\n";
 
 bool fail_too_long(TransactionBlock& block) {
   fail(block, L"The statement is too long for the script.");
@@ -23,7 +22,16 @@ ptrdiff_t text_length(const Statement& statement) {
   return length;
 }
 
+// Without the terminator.
+ptrdiff_t room_needed(const Statement& statement, ptrdiff_t new_line) {
+  return text_length(statement) + (std::ssize(statement.segments()) - 1) * new_line;
+}
+
 }  // namespace
+
+bool fits_in(const Statement& statement, ptrdiff_t room, ptrdiff_t new_line) {
+  return room_needed(statement, new_line) < room;
+}
 
 TavTableRecord* requested_table(TransactionBlock& block) {
   TavTableRecord* table = Elements<TavTableRecord>{block.Arg2.as<ZnList>()}.first();
@@ -44,20 +52,17 @@ Script::~Script() {
   if (writer_) ZnShrScriptEnd(&block_, writer_);
 }
 
-bool Script::has_room_for(std::span<const Statement> statements) const {
+bool Script::has_room_for(std::span<const Statement> statements, ptrdiff_t new_line) const {
   if (!takes_statements()) return false;
   ptrdiff_t needed = 0;
-  for (const Statement& statement : statements) {
-    const ptrdiff_t wraps = (std::ssize(statement.segments()) - 1) * std::ssize(line_break);
-    needed += text_length(statement) + wraps;
-  }
-  return needed < writer_->End - writer_->Pos;
+  for (const Statement& statement : statements) needed += room_needed(statement, new_line);
+  return needed < room();
 }
 
-bool Script::require_room(std::span<const Statement> statements) {
+bool Script::require_room(std::span<const Statement> statements, ptrdiff_t new_line) {
   if (!takes_statements()) return false;
   const KeepFirstFailure earlier{block_};
-  return has_room_for(statements) || fail_too_long(block_);
+  return has_room_for(statements, new_line) || fail_too_long(block_);
 }
 
 void Script::restart() {
@@ -74,14 +79,15 @@ void Script::end_text_at_start() {
   if (takes_statements() && writer_->Start < writer_->End) *writer_->Start = L'\0';
 }
 
-bool Script::hand_over(const Statement& statement, EndMark end_mark) {
+bool Script::hand_over(const Statement& statement, EndMark end_mark,
+                       const std::function<bool(ptrdiff_t new_line)>& and_then) {
   if (!writer_) return false;
   const KeepFirstFailure earlier{block_};
   // A statement left out before its first break point leaves nothing with the host.
   if (!has_room_for(statement)) return fail_too_long(block_);
   wchar_t* const begin = writer_->Pos;
-  if (!write(statement)) {
-    // The host spent more on its new lines than the room counts for them.
+  // The host spent more on its new lines than the room counts for them, in this one or in what follows.
+  if (!write(statement) || (and_then && !and_then(new_line_))) {
     writer_->Pos = begin;
     given_up_ = true;
     return fail_too_long(block_);
@@ -94,7 +100,11 @@ bool Script::hand_over(const Statement& statement, EndMark end_mark) {
 // The room is measured anew for each segment, because the host may use some of it at a break point.
 bool Script::write(const Statement& statement) {
   for (const std::wstring& segment : statement.segments()) {
-    if (&segment != &statement.segments().front()) ZnShrScriptBreak(&block_, ScriptBreak::line, writer_);
+    if (&segment != &statement.segments().front()) {
+      const wchar_t* const line_end = writer_->Pos;
+      ZnShrScriptBreak(&block_, ScriptBreak::line, writer_);
+      new_line_ = std::max(new_line_, writer_->Pos - line_end);
+    }
     if (std::ssize(segment) >= writer_->End - writer_->Pos) return false;
     writer_->Pos += copy_text({writer_->Pos, writer_->End}, segment);
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <concepts>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +41,13 @@ class Statement {
   std::vector<std::wstring> segments_{1};
 };
 
+// What the room needed for a statement counts for each of its break points, where the host may begin a new
+// line: CR LF, unless the host was seen to spend more on one.
+constexpr ptrdiff_t line_break_length = 2;
+
+// Whether it fits a writer's room, even if wrapped at every break point at that cost, with a terminator.
+bool fits_in(const Statement& statement, ptrdiff_t room, ptrdiff_t new_line);
+
 // The host's script writer, open for the length of a scope. A statement is written where the last one handed
 // over ended, unless it is first restarted or rewound: each request does so where the host's protocol for it
 // says, and nowhere else, since the host may keep its own marks in the buffer.
@@ -54,13 +62,19 @@ class Script {
   ~Script();
 
   bool is_open() const { return writer_ != nullptr; }
+  // What is left of the buffer, or nothing when the script takes no statements.
+  ptrdiff_t room() const { return takes_statements() ? writer_->End - writer_->Pos : 0; }
 
-  // Whether they would fit one after the other, even if wrapped at every break point.
-  bool has_room_for(std::span<const Statement> statements) const;
-  bool has_room_for(const Statement& statement) const { return has_room_for({&statement, 1}); }
+  // Whether they would fit one after the other, even if wrapped at every break point at that cost.
+  bool has_room_for(std::span<const Statement> statements, ptrdiff_t new_line = line_break_length) const;
+  bool has_room_for(const Statement& statement, ptrdiff_t new_line = line_break_length) const {
+    return has_room_for({&statement, 1}, new_line);
+  }
   // The same, but the request fails if they would not.
-  bool require_room(std::span<const Statement> statements);
-  bool require_room(const Statement& statement) { return require_room({&statement, 1}); }
+  bool require_room(std::span<const Statement> statements, ptrdiff_t new_line = line_break_length);
+  bool require_room(const Statement& statement, ptrdiff_t new_line = line_break_length) {
+    return require_room({&statement, 1}, new_line);
+  }
 
   // An empty buffer, on a new line of full width.
   void restart();
@@ -72,8 +86,11 @@ class Script {
   // Hands the statement over whole or, when it does not fit the writer even if wrapped at every break point,
   // not at all. False for that, and for a failure that the host reports; the block keeps the request's first
   // failure. A host that spends more on a new line than CR LF may still leave too little room for the last
-  // piece: then the statement is given up, and the script takes nothing more.
-  bool hand_over(const Statement& statement, EndMark end_mark = EndMark::written);
+  // piece: then the statement is given up, and the script takes nothing more. So it is too when, once it is
+  // written, `and_then` (asked with what a new line was seen to cost) says that what must follow it would not
+  // fit: the host gets no end mark, and nothing of it.
+  bool hand_over(const Statement& statement, EndMark end_mark = EndMark::written,
+                 const std::function<bool(ptrdiff_t new_line)>& and_then = {});
   // Whether a statement was given up half-written in this script.
   bool gave_up() const { return given_up_; }
 
@@ -86,6 +103,7 @@ class Script {
   TransactionBlock& block_;
   ZnScriptWriter* writer_ = nullptr;
   bool given_up_ = false;
+  ptrdiff_t new_line_ = line_break_length;  // the most that the host was seen to spend on one here
 };
 
 // Whether each statement of a script after the first is written on from the last one or in a restarted

@@ -192,31 +192,93 @@ TEST_P(KeyScripts, NeverDropAKeyWhoseReplacementDoesNotFit) {
   EXPECT_EQ(marked->Changed, 1);
 }
 
-// A host that sizes each script by the lines that it expects gives an add more room than the drop before it,
-// and one that indents its new lines may then take the add where the drop was given up.
-TEST_P(KeyScripts, NeverAddAKeyWhoseDropWasGivenUp) {
+// The host may run each statement as it is handed over, and a drop alone loses the key. A host that sizes
+// each script by the lines that it expects gives an add more room than the drop before it, and one that
+// indents its new lines spends more on them than the measure of CR LF at each break point: so in buffers of
+// every size, both ways, a key's change is handed over whole or not at all, and whole in every buffer larger
+// than one that takes it.
+TEST_P(KeyScripts, NeverHandOverAKeysDropWithoutItsAdd) {
   const std::wstring name(90, L'n');
   TavTableRecord* wide = table(name, name, {column(name)});
   TavForeignKeyRecord* marked = foreign_key(wide, name, {1});
-  marked->Changed = 1;
   const struct {
     Request code;
     HostWord arg2, arg5;
   } pairs[] = {{DBI_GEN_CHANGE_PRIMARY_KEY, key(wide, name, {1}), key(wide, name, {1})},
                {DBI_GEN_SYNC_FOREIGN_KEYS, list({marked}), list({foreign_key(wide, name, {1})})}};
+  const auto ask = [&](Request code, HostWord arg2, HostWord arg5) {
+    marked->Changed = 1;  // which a request that hands the key's change over clears
+    scripts(code, arg2, arg5, AnyOf(Succeeded(), Failed(rc::failure, HasSubstr(L"too long"))));
+    return marked_statements();
+  };
+  const struct {
+    const char* sizing;
+    size_t Host::*size;
+    size_t largest;
+  } sizings[] = {{"characters", &Host::script_capacity, 600},
+                 {"characters a line", &Host::script_capacity_per_line, 200}};
   for (const auto& [code, arg2, arg5] : pairs) {
-    SCOPED_TRACE(testing::Message() << "request " << code);
-    scripts(code, arg2, arg5);
-    const Texts whole = marked_statements();
+    const Texts whole = ask(code, arg2, arg5);
     ASSERT_THAT(whole, SizeIs(2));
-    for (host().script_capacity_per_line = 1;; ++host().script_capacity_per_line) {
-      ASSERT_LT(host().script_capacity_per_line, 200u);
-      scripts(code, arg2, arg5, _);
-      if (block.ReturnCode == rc::ok) break;
-      EXPECT_THAT(marked_statements(), AnyOf(IsEmpty(), ElementsAre(whole[0])))
-          << "in " << host().script_capacity_per_line << " characters a line";
+    for (const auto& [sizing, size, largest] : sizings) {
+      const size_t given = host().*size;
+      bool taken = false;
+      for (host().*size = 1; host().*size <= largest; ++(host().*size)) {
+        SCOPED_TRACE(testing::Message() << "request " << code << " in " << host().*size << " " << sizing);
+        const Texts handed_over = ask(code, arg2, arg5);
+        taken = taken || block.ReturnCode == rc::ok;
+        ASSERT_EQ(handed_over, taken ? whole : Texts{});
+      }
+      EXPECT_TRUE(taken) << "request " << code << " in " << sizing;
+      host().*size = given;
     }
-    host().script_capacity_per_line = 0;
+  }
+}
+
+// Where the drop begins no new line, the driver cannot know beforehand what the host spends on one: a host
+// that indents may then leave the add too little room after the drop went out, and the request says so.
+TEST_P(KeyScripts, SayThatTheDropWentOutWithoutTheAddWhereNoWrapOfItTold) {
+  const std::wstring name(118, L'c');  // a line of its own for each
+  TavTableRecord* wide = table(L"dbo", L"t", {column(name), column(name), column(name)});
+  TavForeignKeyRecord* marked = foreign_key(wide, L"fk", {1, 2, 3});
+  const struct {
+    Request code;
+    HostWord arg2, arg5;
+  } pairs[] = {{DBI_GEN_CHANGE_PRIMARY_KEY, key(wide, L"pk", {1, 2, 3}), old_key},
+               {DBI_GEN_SYNC_FOREIGN_KEYS, list({marked}), list({foreign_key(t, L"fk", {1})})}};
+  for (const auto& [code, arg2, arg5] : pairs) {
+    const auto ask = [&] {
+      marked->Changed = 1;
+      scripts(code, arg2, arg5, _);
+      return marked_statements();
+    };
+    const Texts whole = ask();
+    ASSERT_THAT(whole, SizeIs(2));
+    const size_t given = host().script_capacity;
+    std::vector<size_t> drop_alone;
+    for (host().script_capacity = 1;; ++host().script_capacity) {
+      SCOPED_TRACE(testing::Message()
+                   << "request " << code << " in " << host().script_capacity << " characters");
+      ASSERT_LT(host().script_capacity, 1000u);
+      const Texts handed_over = ask();
+      if (block.ReturnCode == rc::ok) {
+        EXPECT_EQ(handed_over, whole);
+        break;
+      }
+      ASSERT_EQ(int32_t{block.ReturnCode}, rc::failure);
+      if (handed_over.empty()) {
+        EXPECT_THAT(text_of(block.MessageText), HasSubstr(L"too long"));
+      } else {
+        EXPECT_THAT(handed_over, ElementsAre(whole[0]));
+        EXPECT_EQ(
+            std::wstring{text_of(block.MessageText)},
+            L"The statement that drops the key was handed over, but the one that adds the key is too long "
+            L"for the script and was not.");
+        drop_alone.push_back(host().script_capacity);
+      }
+    }
+    EXPECT_EQ(drop_alone.empty(), !GetParam().indents) << "request " << code;
+    host().script_capacity = given;
   }
 }
 
