@@ -260,8 +260,10 @@ TEST_F(UserEditor, AddsANewUser) {
                   shown(L"Logins", single_choice, L"Aliased Login", L" of 2:sa|robert")));
   save({{L"User", L"bob"}, {L"Group", L"PUBLIC"}, {L"Logins", L"robert"}});
   EXPECT_THAT(server.statements(), ElementsAre("use master ", "sp_adduser 'robert', 'bob'", use_shop));
-  save({{L"Group", L""}});
-  EXPECT_THAT(server.statements(), ElementsAre("use master ", "sp_adduser 'robert', 'bob', ''", use_shop));
+  for (const wchar_t* no_group : {L"", L"   ", L" \t"}) {
+    save({{L"Group", no_group}});
+    EXPECT_THAT(server.statements(), ElementsAre("use master ", "sp_adduser 'robert', 'bob'", use_shop));
+  }
 
   open(EditorKind::user, FALSE, L"stock");
   const auto* saved = save<TavUserRecord>({{L"User", L"o'b"}, {L"Group", L"sales"}, {L"Logins", L"robert"}});
