@@ -28,8 +28,8 @@ class DatabaseVisit {
   ~DatabaseVisit();
 
   bool Tav7_UseDatabase(std::wstring_view database);
-  // Goes back now rather than at the end of the scope. False when that failed: the session then stays where
-  // the visit took it, and the failure is in the block unless an earlier one was.
+  // Ends the visit now rather than at the end of the scope. False when going back failed: the session then
+  // stays where the visit took it, and the failure is in the block unless an earlier one was.
   bool end();
 
  private:
