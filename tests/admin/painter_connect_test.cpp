@@ -177,8 +177,8 @@ TEST_F(PainterConnect, LetsTheUserCorrectTheLoginAndKeepsWhatWasTyped) {
               ElementsAre(_, testing::FieldsAre("ASE3", "ann", longest, "x',host='evil", "", _, _, _)));
 }
 
-// Each text is read as into a buffer of 129 characters with its terminator, also one that was proposed.
-TEST_F(PainterConnect, TakesAtMost128CharactersOfEachText) {
+// Typing stops at 128 characters in each text; a longer proposed text goes out whole, as it did unprompted.
+TEST_F(PainterConnect, TakesAtMost128TypedCharactersOfEachText) {
   asked.Mode = ConnectMode::prompt;
   const std::wstring proposed(200, L's');
   asked.Server = proposed.c_str();
@@ -190,16 +190,20 @@ TEST_F(PainterConnect, TakesAtMost128CharactersOfEachText) {
       login.type(id, std::wstring(129, letter));
       EXPECT_EQ(login.text(id), std::wstring(128, letter));
     }
+    // The edit stops inside a character; its first half is not sent.
+    login.type(IDC_HOST_NAME, std::wstring(127, L'h') + L"\U0001F600");
+    EXPECT_EQ(login.text(IDC_HOST_NAME), std::wstring(127, L'h') + L'\xD83D');
     login.click(IDOK);
   });
   expect_click(IDOK);
   EXPECT_THAT(run(), Succeeded());
   const auto longest = [](char letter) { return std::string(128, letter); };
-  EXPECT_THAT(server.logins(), ElementsAre(testing::FieldsAre(longest('s'), longest('l'), longest('p'),
-                                                              longest('a'), longest('h'), _, _, _)));
-  EXPECT_EQ(std::wstring{block.ServerName}, std::wstring(128, L's'));
+  EXPECT_THAT(server.logins(),
+              ElementsAre(testing::FieldsAre(std::string(200, 's'), longest('l'), longest('p'), longest('a'),
+                                             std::string(127, 'h'), _, _, _)));
+  EXPECT_EQ(std::wstring{block.ServerName}, proposed);
   EXPECT_EQ(std::wstring{block.DBParmText},
-            L"appname='" + std::wstring(128, L'a') + L"',host='" + std::wstring(128, L'h') + L"'");
+            L"appname='" + std::wstring(128, L'a') + L"',host='" + std::wstring(127, L'h') + L"'");
 }
 
 // OK is disabled then, but the command may come by other ways than the button.

@@ -10,10 +10,12 @@
 namespace tav {
 namespace {
 
-// Of each text. Typing stops there; a proposed text may be longer, and is read only as far.
+// Of each text that the user types. A proposed text may be longer, and is taken whole: the host's profile
+// holds it so, and it may be a token that the password transform unwraps.
 constexpr size_t longest_entry = 128;
 
-std::wstring_view entered(std::wstring_view text) { return cut(text, longest_entry); }
+// The edit stops typing at a count of units, which may fall inside a character.
+std::wstring_view entered(std::wstring_view text) { return whole_characters(text); }
 
 // The names by which the session shows on the server.
 struct SessionName {
