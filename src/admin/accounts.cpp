@@ -4,6 +4,7 @@
 
 #include "admin/actions.h"
 #include "host/text.h"
+#include "sql/scanning.h"
 
 namespace tav {
 namespace {
@@ -94,7 +95,8 @@ bool drop_group(TransactionBlock& block, std::wstring_view group) {
 }
 
 bool add_user(TransactionBlock& block, const DatabaseUser& user, std::optional<std::wstring_view> group) {
-  if (!group || is_public(*group)) return call(block, L"sp_adduser", {user.LoginName, user.UserName});
+  const bool is_named = group && !Sys2_SkipBlanks(*group).empty();
+  if (!is_named || is_public(*group)) return call(block, L"sp_adduser", {user.LoginName, user.UserName});
   return call(block, L"sp_adduser", {user.LoginName, user.UserName, group});
 }
 

@@ -48,7 +48,7 @@ bool change_password(TransactionBlock& block, OptionalPassword callers_password,
 bool add_group(TransactionBlock& block, std::wstring_view group);
 bool drop_group(TransactionBlock& block, std::wstring_view group);
 
-// Into the group, or into "public" when there is none.
+// Into the group, or into "public" when there is none: also when it is empty or blank.
 bool add_user(TransactionBlock& block, const DatabaseUser& user, std::optional<std::wstring_view> group);
 bool drop_user(TransactionBlock& block, std::wstring_view user);
 bool change_group(TransactionBlock& block, std::wstring_view group, std::wstring_view user);

@@ -35,6 +35,13 @@ DatabaseVisit::~DatabaseVisit() {
   switch_.reset();
 }
 
+bool DatabaseVisit::end() {
+  const WaitCursor waiting;
+  const KeepFirstFailure earlier{block_};
+  switch_.reset();
+  return succeeded(block_);
+}
+
 bool DatabaseVisit::Tav7_UseDatabase(std::wstring_view database) {
   const WaitCursor waiting;
   clear_outcome(block_);

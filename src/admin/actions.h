@@ -28,6 +28,9 @@ class DatabaseVisit {
   ~DatabaseVisit();
 
   bool Tav7_UseDatabase(std::wstring_view database);
+  // Ends the visit now rather than at the end of the scope. False when going back failed: the session then
+  // stays where the visit took it, and the failure is in the block unless an earlier one was.
+  bool end();
 
  private:
   TransactionBlock& block_;

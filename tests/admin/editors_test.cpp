@@ -225,6 +225,41 @@ TEST_F(Editors, LeaveAFailedChangeOfDatabaseInTheBlock) {
   }
 }
 
+// The change stands, but the host's next statements run in the user's database: the user is told so.
+TEST_F(Editors, SayWhenTheSessionCannotGoBackToTheProfilesDatabase) {
+  const std::wstring stays = L"no access\n\nThe session stays in the database stock.";
+  const struct {
+    EditorKind kind;
+    HostWord object;
+    Edits edits;
+    std::string change;
+    const wchar_t* caption;
+  } cases[] = {
+      {EditorKind::user, &ann, {{L"Group", L"admins"}}, "sp_changegroup 'admins', 'ann'", L"User"},
+      {EditorKind::group,
+       &sales,
+       {{L"Members", L"ann|d'arcy|eve"}},
+       "sp_changegroup 'sales', 'eve'",
+       L"Group"},
+  };
+  for (const auto& [kind, object, edits, change, caption] : cases) {
+    open(kind, TRUE, object);
+    server.on(change).fails(17333, "refused").once();
+    server.on(use_shop).fails(10351, "no access").once();
+    EXPECT_EQ(save(edits), nullptr);
+    EXPECT_THAT(server.statements(), ElementsAre(use_stock, change, use_shop));
+    EXPECT_THAT(windows.boxes, ElementsAre(ShownBox{L"refused", caption, MB_ICONHAND},
+                                           ShownBox{stays, caption, MB_ICONHAND}));
+    EXPECT_EQ(block.ReturnCode, rc::ok);
+    EXPECT_STREQ(block.MessageText, L"");
+
+    server.on(use_shop).fails(10351, "no access").once();
+    EXPECT_NE(save(), nullptr);
+    EXPECT_THAT(server.statements(), ElementsAre(use_stock, change, use_shop));
+    expect_failure_shown(stays, caption);
+  }
+}
+
 TEST_F(Editors, FailToSaveAfterADisconnect) {
   open(EditorKind::user, TRUE, &ann);
   request(DBI_DISCONNECT);
@@ -260,8 +295,10 @@ TEST_F(UserEditor, AddsANewUser) {
                   shown(L"Logins", single_choice, L"Aliased Login", L" of 2:sa|robert")));
   save({{L"User", L"bob"}, {L"Group", L"PUBLIC"}, {L"Logins", L"robert"}});
   EXPECT_THAT(server.statements(), ElementsAre("use master ", "sp_adduser 'robert', 'bob'", use_shop));
-  save({{L"Group", L""}});
-  EXPECT_THAT(server.statements(), ElementsAre("use master ", "sp_adduser 'robert', 'bob', ''", use_shop));
+  for (const wchar_t* no_group : {L"", L"   ", L" \t"}) {
+    save({{L"Group", no_group}});
+    EXPECT_THAT(server.statements(), ElementsAre("use master ", "sp_adduser 'robert', 'bob'", use_shop));
+  }
 
   open(EditorKind::user, FALSE, L"stock");
   const auto* saved = save<TavUserRecord>({{L"User", L"o'b"}, {L"Group", L"sales"}, {L"Logins", L"robert"}});

@@ -153,7 +153,7 @@ TEST_F(PainterConnect, LetsTheUserCorrectTheLoginAndKeepsWhatWasTyped) {
   transaction.clear(&TransactionBlock::ServerName);
   TransactionBlock of_another_dbms{};
   asked.Previous = &of_another_dbms;
-  const std::string longest(129, 'p');
+  const std::string longest(128, 'p');
   HWND login_dialog = nullptr;
   expect_dialog(*this, [&](DialogUser login) {
     login_dialog = login.window();
@@ -175,6 +175,35 @@ TEST_F(PainterConnect, LetsTheUserCorrectTheLoginAndKeepsWhatWasTyped) {
   EXPECT_THAT(windows.box_owners, ElementsAre(login_dialog, login_dialog));
   EXPECT_THAT(server.logins(),
               ElementsAre(_, testing::FieldsAre("ASE3", "ann", longest, "x',host='evil", "", _, _, _)));
+}
+
+// Typing stops at 128 characters in each text; a longer proposed text goes out whole, as it did unprompted.
+TEST_F(PainterConnect, TakesAtMost128TypedCharactersOfEachText) {
+  asked.Mode = ConnectMode::prompt;
+  const std::wstring proposed(200, L's');
+  asked.Server = proposed.c_str();
+  expect_dialog(*this, [](DialogUser login) {
+    for (const auto& [id, letter] : {std::pair{IDC_LOGIN_NAME, L'l'},
+                                     {IDC_PASSWORD, L'p'},
+                                     {IDC_APPLICATION_NAME, L'a'},
+                                     {IDC_HOST_NAME, L'h'}}) {
+      login.type(id, std::wstring(129, letter));
+      EXPECT_EQ(login.text(id), std::wstring(128, letter));
+    }
+    // The edit stops inside a character; its first half is not sent.
+    login.type(IDC_HOST_NAME, std::wstring(127, L'h') + L"\U0001F600");
+    EXPECT_EQ(login.text(IDC_HOST_NAME), std::wstring(127, L'h') + L'\xD83D');
+    login.click(IDOK);
+  });
+  expect_click(IDOK);
+  EXPECT_THAT(run(), Succeeded());
+  const auto longest = [](char letter) { return std::string(128, letter); };
+  EXPECT_THAT(server.logins(),
+              ElementsAre(testing::FieldsAre(std::string(200, 's'), longest('l'), longest('p'), longest('a'),
+                                             std::string(127, 'h'), _, _, _)));
+  EXPECT_EQ(std::wstring{block.ServerName}, proposed);
+  EXPECT_EQ(std::wstring{block.DBParmText},
+            L"appname='" + std::wstring(128, L'a') + L"',host='" + std::wstring(127, L'h') + L"'");
 }
 
 // OK is disabled then, but the command may come by other ways than the button.

@@ -130,11 +130,17 @@ void CZNTAV_BaseEditor::refuse(const wchar_t* message_key, const wchar_t* captio
   MessageBoxW(nullptr, message.c_str(), caption(caption_key).c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
-bool CZNTAV_BaseEditor::checked(bool succeeded) const {
+bool CZNTAV_BaseEditor::checked(bool succeeded, std::wstring_view consequence) const {
   if (succeeded) return true;
-  show_failure(nullptr, block_, caption());
+  std::wstring message{field_text(block_.MessageText)};
+  if (!consequence.empty()) message.append(L"\n\n").append(consequence);
+  show_error(nullptr, message, caption());
   clear_outcome(block_);
   return false;
+}
+
+void CZNTAV_BaseEditor::come_back(DatabaseVisit& visit, std::wstring_view database) const {
+  checked(visit.end(), L"The session stays in the database " + std::wstring{database} + L".");
 }
 
 std::wstring CZNTAV_BaseEditor::caption(const wchar_t* key) const {

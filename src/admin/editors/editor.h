@@ -13,6 +13,8 @@
 
 namespace tav {
 
+class DatabaseVisit;
+
 // The host sees only the base, with its plain table of functions. It starts with one reference.
 class CZNTAV_BaseEditor : public IZN_DBNoUIObjectEditor {
  public:
@@ -43,8 +45,12 @@ class CZNTAV_BaseEditor : public IZN_DBNoUIObjectEditor {
                                  const wchar_t* caption_key = nullptr) const;
   void refuse(const wchar_t* message_key, const wchar_t* caption_key = nullptr) const;
 
-  // Passes on whether a statement succeeded. If not, the failure is shown and then taken out of the block.
-  bool checked(bool succeeded) const;
+  // Passes on whether a statement succeeded. If not, the failure is shown, followed by what became of it,
+  // and then taken out of the block.
+  bool checked(bool succeeded, std::wstring_view consequence = {}) const;
+  // Ends a visit to the object's database. The answer stands when the way back fails, and the user is told
+  // in which database the session stays.
+  void come_back(DatabaseVisit& visit, std::wstring_view database) const;
 
   TransactionBlock& block_;  // of the request that made the editor
 

@@ -58,7 +58,9 @@ class CZNTAV_GroupEditor : public CZNTAV_BaseEditor {
 
     DatabaseVisit visit{block_};
     if (!visit.Tav7_UseDatabase(database->view())) return nullptr;
-    if (!checked(create_if_new(group->view()) && move_members(group->view(), selected))) return nullptr;
+    const bool changed = checked(create_if_new(group->view()) && move_members(group->view(), selected));
+    come_back(visit, database->view());
+    if (!changed) return nullptr;
 
     TavGroupRecord* saved = pool_new<TavGroupRecord>(block_.Pool).release();
     *saved = group_record(group->view(), database->view());

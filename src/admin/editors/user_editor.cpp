@@ -60,9 +60,10 @@ class CZNTAV_UserEditor : public CZNTAV_BaseEditor {
     const DatabaseUser user{name->c_str(), group->c_str(), login->c_str()};
     DatabaseVisit visit{block_};
     if (!visit.Tav7_UseDatabase(database->view())) return nullptr;
-    if (!checked(record_ ? change_group(block_, user.GroupName, user.UserName)
-                         : add_user(block_, user, user.GroupName)))
-      return nullptr;
+    const bool changed = checked(record_ ? change_group(block_, user.GroupName, user.UserName)
+                                         : add_user(block_, user, user.GroupName));
+    come_back(visit, database->view());
+    if (!changed) return nullptr;
 
     TavUserRecord* saved = record_ ? record_ : pool_new<TavUserRecord>(block_.Pool).release();
     *saved = user_record(user, database->view());

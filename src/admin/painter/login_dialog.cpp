@@ -4,12 +4,18 @@
 #include "client/texts.h"
 #include "connect/connect.h"
 #include "host/pool.h"
+#include "host/text.h"
 #include "res/dialogs.h"
 
 namespace tav {
 namespace {
 
-constexpr size_t longest_entry = 129;
+// Of each text that the user types. A proposed text may be longer, and is taken whole: the host's profile
+// holds it so, and it may be a token that the password transform unwraps.
+constexpr size_t longest_entry = 128;
+
+// The edit stops typing at a count of units, which may fall inside a character.
+std::wstring_view entered(std::wstring_view text) { return whole_characters(text); }
 
 // The names by which the session shows on the server.
 struct SessionName {
@@ -75,9 +81,9 @@ class ClientLogin : public PainterDialog {
     if (!server_.has_text()) return complain(L"ID_BAD_SERVER_NAME");
     if (!login_.has_text()) return complain(L"ID_BAD_LOG_ID");
 
-    replace_pool_text(block_.Pool, block_.ServerName, server_.text());
-    replace_pool_text(block_.Pool, block_.LoginId, login_.text());
-    replace_pool_text(block_.Pool, block_.LoginPassword, password_.secret_text().view());
+    replace_pool_text(block_.Pool, block_.ServerName, entered(server_.text()));
+    replace_pool_text(block_.Pool, block_.LoginId, entered(login_.text()));
+    replace_pool_text(block_.Pool, block_.LoginPassword, entered(password_.secret_text().view()));
     for (const SessionName& name : session_names) store(name);
 
     if (!try_connect()) return show_failure();
@@ -86,7 +92,7 @@ class ClientLogin : public PainterDialog {
 
   // Also in DBParm, since a failed attempt frees the record and the next one makes it anew from there.
   void store(const SessionName& name) {
-    const std::wstring text = control(name.id).text();
+    const std::wstring text{entered(control(name.id).text())};
     if (block_.Connect) block_.Connect->*name.field = text;
     ZnShrDBParmSet(&block_, name.keyword, text.empty() ? L"" : literal(text).c_str());
   }
