@@ -193,6 +193,22 @@ inline std::wstring_view current_user(const TransactionBlock& block) {
   return block.UserName ? block.UserName : L"";
 }
 
+// The record of the connection's owner: the block's own, or, for a block that shares the connection, that of
+// the block that it shares it with, while that one still holds it. Null when there is none.
+inline const ConnectInfo* holder_of(const TransactionBlock& block) {
+  const ConnectInfo* info = block.Connect;
+  if (!info || !info->SharedConnection) return info;
+  const TransactionBlock* owner = block.ConnectionOwner;
+  const bool holds_it = owner && owner->Connect && owner->ConnectionHandle == block.ConnectionHandle;
+  return holds_it ? owner->Connect : nullptr;
+}
+
+// A block that shares the connection never logs in itself.
+inline std::wstring_view login_that_connected(const TransactionBlock& block) {
+  const ConnectInfo* holder = holder_of(block);
+  return holder ? holder->Login.view() : L"";
+}
+
 inline Delimit delimiting_of(const TransactionBlock& block) {
   return block.Connect && block.Connect->DelimitIdentifier ? Delimit::always : Delimit::when_needed;
 }
