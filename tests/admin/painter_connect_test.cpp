@@ -54,6 +54,15 @@ class PainterConnect : public Loaded {
 
   bool is_closed() const { return !block.ConnectionHandle && !block.Connect; }
 
+  // Connects in the database that the server lists as "[odd]", which the host's rule reads as odd.
+  void choose_odd_database() {
+    server.on("sp_databases").returns({{"[odd]"}});
+    transaction.clear(&TransactionBlock::DatabaseName);
+    expect_database_choice(L"[odd]");
+    ASSERT_THAT(run(), Succeeded());
+    ASSERT_STREQ(block.DatabaseName, L"[odd]");
+  }
+
   // Owns the dialogs and the boxes of the connect itself.
   HWND parent = CreateWindowW(L"Static", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
   TavDialogRequest asked{};
@@ -227,6 +236,43 @@ TEST_F(PainterConnect, QuotesAChosenDatabaseThatLooksDelimited) {
   EXPECT_THAT(server.statements(),
               ElementsAre("use stock ", "exec sp_helpgroup", "use \"[odd]\" ", "use \"[odd]\" ",
                           "commit tran", "use \"[odd]\" ", "use stock ", "exec sp_helpgroup", "use [odd] "));
+}
+
+// DatabaseName outlives the connection record, and so does what Change Database put there.
+TEST_F(PainterConnect, GoesBackToAChosenDatabaseAsTheServerNamedItAfterAConnectAgain) {
+  choose_odd_database();
+  ASSERT_THAT(request(DBI_DISCONNECT), Succeeded());
+  EXPECT_THAT(run(), Succeeded());
+  EXPECT_THAT(steps(), ElementsAre("use \"[odd]\"", "catalog", "procedures"));
+
+  ASSERT_THAT(request(DBI_DISCONNECT), Succeeded());
+  ASSERT_THAT(transaction.connect(), Succeeded());
+  server.forget();
+  request(DBI_USE_DATABASE);
+  EXPECT_THAT(server.statements(), ElementsAre("use \"[odd]\" "));
+}
+
+// Beside pending rows a long value is read on a second connection, which the host opens in DatabaseName.
+TEST_F(PainterConnect, ReadsALongValueBesideRowsInTheDatabaseAsChosen) {
+  choose_odd_database();
+  server.on("select a from u").returns({{1}, {2}});
+  server.on_prefix("select c ").returns({column::image("c")}, {{Bytes{9}}});
+  ASSERT_THAT(request(DBI_EXECUTE, {.sql = L"select a from u", .arg1 = 1}), Succeeded());
+  ZnPool* pool = create_pool();
+  const struct {
+    bool put_by_the_host;
+    std::string use;
+  } cases[] = {{false, "use \"[odd]\" "}, {true, "use [odd] "}};
+  for (const auto& [put_by_the_host, use] : cases) {
+    if (put_by_the_host) transaction.set(&TransactionBlock::DatabaseName, L"[odd]");
+    server.forget();
+    EXPECT_THAT(request(DBI_READ_BLOB, {.sql = L"from t where k = 1", .arg3 = L"c", .arg5 = pool}),
+                Succeeded());
+    EXPECT_THAT(server.statements(), Contains(use));
+  }
+  EXPECT_EQ(host().second_transactions.created, 2);
+  destroy_pool(pool);
+  EXPECT_THAT(request(DBI_CANCEL), Succeeded());
 }
 
 TEST_F(PainterConnect, ProposesTheFirstDatabaseOfTheProfilesNameInAnyCase) {
