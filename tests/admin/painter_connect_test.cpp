@@ -275,6 +275,20 @@ TEST_F(PainterConnect, ReadsALongValueBesideRowsInTheDatabaseAsChosen) {
   EXPECT_THAT(request(DBI_CANCEL), Succeeded());
 }
 
+// Done of each dialog goes back to the profile's database by a statement of its own.
+TEST_F(PainterConnect, MaintenanceGoesBackToTheChosenDatabaseAtDone) {
+  choose_odd_database();
+  const struct {
+    int template_id;
+    const char* procedure;
+  } dialogs[] = {{IDD_MAINTAIN_GROUPS, "Tav7_GroupBoxProc"}, {IDD_MAINTAIN_USERS, "Tav7_UserBoxProc"}};
+  for (const auto& [template_id, procedure] : dialogs) {
+    server.forget();
+    open_dialog(*this, template_id, procedure, [](DialogUser dialog) { dialog.click(IDCANCEL); });
+    EXPECT_EQ(server.statements().back(), "use \"[odd]\" ") << procedure;
+  }
+}
+
 TEST_F(PainterConnect, ProposesTheFirstDatabaseOfTheProfilesNameInAnyCase) {
   server.on("sp_databases").returns({{"shop"}, {"SHOP"}, {"Shop"}});
   transaction.set(&TransactionBlock::DatabaseName, L"SHOP");
