@@ -275,6 +275,22 @@ TEST_F(PainterConnect, ReadsALongValueBesideRowsInTheDatabaseAsChosen) {
   EXPECT_THAT(request(DBI_CANCEL), Succeeded());
 }
 
+// A call names its database by the host's rule, which reads [odd] as odd, whatever was chosen.
+TEST_F(PainterConnect, ReadsTheParametersOfACallWhereItsDatabaseNamesThem) {
+  choose_odd_database();
+  server.on_prefix("select object_id(").returns({{77}});
+  server.on_containing("syscolumns").returns({{56, 4, nullptr, nullptr, "@a"}});
+  const std::pair<const wchar_t*, const char*> cases[] = {
+      {L"exec [odd]..p @a = 1 out", "[odd].dbo.syscolumns"}, {L"exec \"[odd]\"..p @a = 1 out", "syscolumns"}};
+  for (const auto& [call, table] : cases) {
+    server.forget();
+    EXPECT_THAT(request(DBI_EXECUTE_IMMEDIATE, {.sql = call}), Succeeded());
+    EXPECT_THAT(server.statements(), Contains("select type, length, prec, scale, name from " +
+                                              std::string{table} + " where id = 77 "))
+        << call;
+  }
+}
+
 // Done of each dialog goes back to the profile's database by a statement of its own.
 TEST_F(PainterConnect, MaintenanceGoesBackToTheChosenDatabaseAtDone) {
   choose_odd_database();
