@@ -8,6 +8,7 @@
 #include "client/client_lib.h"
 #include "client/converter.h"
 #include "command/bound_row.h"
+#include "command/field_memos.h"
 #include "host/secret.h"
 #include "host/transaction_block.h"
 #include "sql/quoting.h"
@@ -48,18 +49,6 @@ struct ServerFacts {
   std::wstring DateOrder = L"MDY";
   bool UnicharCapable = false;
   uint32_t ProductProcs = 0;  // a bit for each of the product's procedures that is installed
-};
-
-// A text that the driver put into one of the block's text fields, and the name that it stands for. Once the
-// host has replaced or rewritten the field, the field speaks for itself again.
-struct PutText {
-  const wchar_t* field = nullptr;  // as the driver left it
-  std::wstring text;               // that the field held then
-  std::wstring whole;              // the text, or the longer name that it was cut from
-
-  bool is_still_in(const wchar_t* field_now) const {
-    return field_now && field_now == field && text == field_now;
-  }
 };
 
 // What a block takes over when it shares another block's connection.
@@ -144,8 +133,6 @@ struct ConnectInfo : SharedFields, PendingStatement {
   // The session.
   bool FormatOnly = false;   // the server describes statements without running them
   bool FailingOver = false;  // the session is being restored on the companion server
-  PutText CurrentUser;       // in UserName, cut to the 30 characters that the host expects there
-  PutText ChosenDatabase;    // in DatabaseName, as Change Database took it from the server's list
 
   // A cursor whose place another statement has taken. It cannot be closed while that one's rows are unread.
   std::optional<PendingStatement> DisplacedCursor;
@@ -187,10 +174,24 @@ inline TavStringConverter converter_of(
 }
 
 // The current user's name: whole while UserName holds what the driver put there, else as the host has it.
-inline std::wstring_view current_user(const TransactionBlock& block) {
-  if (block.Connect && block.Connect->CurrentUser.is_still_in(block.UserName))
-    return block.Connect->CurrentUser.whole;
-  return block.UserName ? block.UserName : L"";
+inline std::wstring current_user(const TransactionBlock& block) {
+  return field_memo(block, block.UserName).value_or(block.UserName ? block.UserName : L"");
+}
+
+// The record of the connection's owner: the block's own, or, for a block that shares the connection, that of
+// the block that it shares it with, while that one still holds it. Null when there is none.
+inline const ConnectInfo* holder_of(const TransactionBlock& block) {
+  const ConnectInfo* info = block.Connect;
+  if (!info || !info->SharedConnection) return info;
+  const TransactionBlock* owner = block.ConnectionOwner;
+  const bool holds_it = owner && owner->Connect && owner->ConnectionHandle == block.ConnectionHandle;
+  return holds_it ? owner->Connect : nullptr;
+}
+
+// A block that shares the connection never logs in itself.
+inline std::wstring_view login_that_connected(const TransactionBlock& block) {
+  const ConnectInfo* holder = holder_of(block);
+  return holder ? holder->Login.view() : L"";
 }
 
 inline Delimit delimiting_of(const TransactionBlock& block) {

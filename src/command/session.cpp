@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "command/field_memos.h"
 #include "command/non_select.h"
 #include "command/query.h"
 #include "command/wait.h"
@@ -52,11 +53,15 @@ std::wstring use_statement(std::wstring_view database, std::wstring_view ending,
   return (L"use " + identifier(database, Delimit::when_needed, from)).append(ending);
 }
 
+std::wstring profile_database(const TransactionBlock& block) {
+  if (const std::optional<std::wstring> chosen = field_memo(block, block.DatabaseName))
+    return identifier(*chosen, Delimit::when_needed, NameFrom::server);
+  return std::wstring{text_of(block.DatabaseName)};
+}
+
 std::wstring profile_use_statement(const TransactionBlock& block, std::wstring_view ending) {
-  const std::wstring_view database = text_of(block.DatabaseName);
-  if (database.empty()) return L"";
-  const bool is_chosen = block.Connect && block.Connect->ChosenDatabase.is_still_in(block.DatabaseName);
-  return use_statement(database, ending, is_chosen ? NameFrom::server : NameFrom::host);
+  const std::wstring database = profile_database(block);
+  return database.empty() ? L"" : use_statement(database, ending);
 }
 
 std::wstring home_statement(TransactionBlock& block, std::wstring_view ending) {

@@ -27,8 +27,11 @@ void end_format_only(TransactionBlock& block);
 std::wstring use_statement(std::wstring_view database, std::wstring_view ending = L" ",
                            NameFrom from = NameFrom::host);
 
-// "use" of the profile's database; empty when the profile has none. While DatabaseName holds what Change
-// Database chose from the server's list, the name is the server's; otherwise the host's.
+// The profile's database as the host's rule reads it: DatabaseName, or, while that holds what Change Database
+// chose from the server's list, that name delimited where it needs to be.
+std::wstring profile_database(const TransactionBlock& block);
+
+// "use" of the profile's database; empty when the profile has none.
 std::wstring profile_use_statement(const TransactionBlock& block, std::wstring_view ending = L" ");
 
 // The statement with which a visit to other databases ends: "use" of the profile's database; without one, of

@@ -59,11 +59,8 @@ std::optional<CS_RETCODE> await_acknowledgement(CS_CONNECTION* connection, uint6
 // The record of the connection itself, which its owner holds. Null when the block has none, and for a sharer
 // whose owner is no longer known to hold the connection.
 TavConnUserData* user_data_of(const TransactionBlock& block) {
-  const ConnectInfo* info = block.Connect;
-  if (!info || !info->SharedConnection) return info ? info->UserData : nullptr;
-  const TransactionBlock* owner = block.ConnectionOwner;
-  const bool holds_it = owner && owner->Connect && owner->ConnectionHandle == block.ConnectionHandle;
-  return holds_it ? owner->Connect->UserData : nullptr;
+  const ConnectInfo* holder = holder_of(block);
+  return holder ? holder->UserData : nullptr;
 }
 
 constexpr const wchar_t* given_up_text =

@@ -1,11 +1,11 @@
 #include "connect/database.h"
 
 #include "command/columns.h"
+#include "command/field_memos.h"
 #include "command/non_select.h"
 #include "command/session.h"
 #include "connect/secure_profile.h"
 #include "host/outcome.h"
-#include "host/pool.h"
 
 namespace tav {
 namespace {
@@ -68,12 +68,10 @@ void Sys2_GetCurrentUserName(TransactionBlock& block) {
   if (block.Connect->SharedConnection || block.Connect->OpenServer) return;
   const std::wstring_view login = block.Connect->Login.view();
   const OptionalText user = equals_ignoring_case(login, L"sa") ? L"dbo" : Sys2_SelectUserName(block);
-  replace_pool_text(block.Pool, block.UserName,
-                    cut(user ? std::wstring_view{*user} : login, longest_user_name));
   // The login that stands in for a name that the server did not give is a secret of the secure profile's,
   // kept nowhere else.
-  block.Connect->CurrentUser =
-      user ? PutText{block.UserName, std::wstring{text_of(block.UserName)}, *user} : PutText{};
+  if (user) return put_field_text(block, block.UserName, cut(*user, longest_user_name), *user);
+  put_field_text(block, block.UserName, cut(login, longest_user_name));
 }
 
 }  // namespace tav

@@ -33,9 +33,11 @@ SecondTransaction open_second_transaction(TransactionBlock& block) {
     fail(block, L"Second connect failure");
     return nullptr;
   }
+  // The host reads the database by its own rule.
+  const std::wstring database = profile_database(block);
   if (succeeded(*second))
-    ZnShrTransactionConnect(created, block.DatabaseName, block.UserName, block.DatabasePassword,
-                            block.LockText);
+    ZnShrTransactionConnect(created, block.DatabaseName ? database.c_str() : nullptr, block.UserName,
+                            block.DatabasePassword, block.LockText);
   if (succeeded(*second)) return second;
   SavedOutcome{*second}.restore(block);
   return nullptr;

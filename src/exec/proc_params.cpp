@@ -2,6 +2,7 @@
 
 #include "command/object_id.h"
 #include "command/query.h"
+#include "command/session.h"
 #include "exec/datatypes.h"
 #include "host/outcome.h"
 
@@ -36,7 +37,8 @@ std::vector<ProcParam> Sys2_GetProcParams(TransactionBlock& block, std::wstring_
   const std::wstring_view name = take_last_part(procedure);
   const std::wstring_view owner = take_last_part(procedure);
   std::wstring_view database = take_last_part(procedure);
-  if (database == text_of(block.DatabaseName)) database = {};
+  // A qualifier that names the profile's database is left out. Both are read by the host's rule.
+  if (database == profile_database(block)) database = {};
 
   const int32_t object_id = find_object_id(block, owner, name, database);
   if (object_id == 0 || !succeeded(block)) return {};

@@ -251,6 +251,24 @@ TEST_F(ChangePassword, IsThatOfTheLoginOfASecureProfile) {
   EXPECT_STREQ(block.LoginPassword, L"secret");
 }
 
+// A block that shares the connection never logs in: the login that connected is its owner's.
+TEST_F(ChangePassword, IsThatOfTheOwnersLoginForABlockThatSharesTheConnection) {
+  LoginProfile profile{.login = L"ann", .password = L"vault", .server = L"ASE2"};
+  block.LoginProfile = &profile;
+  block.UseLoginProfile = 1;
+  connect();
+  TestTransaction sharer{driver.entry()};
+  sharer.block.LoginProfile = &profile;
+  sharer.block.UseLoginProfile = 1;
+  ASSERT_THAT(sharer.share_connection(block), Succeeded());
+  expect_dialog(*this, [](DialogUser dialog) {
+    EXPECT_EQ(dialog.text(IDC_LOGIN_NAME), L"ann");
+    enter_password(dialog, L"fresh");
+  });
+  EXPECT_THAT(sharer.request(DBI_CHANGE_PASSWORD_DIALOG, {.arg2 = 0}), Succeeded());
+  EXPECT_THAT(server.statements(), ElementsAre("sp_password 'vault', 'fresh', 'ann'"));
+}
+
 class ExpiredPassword : public Loaded {
  protected:
   void SetUp() override { server.accept_logins({{4022, 14, "expired"}}); }

@@ -54,6 +54,15 @@ class PainterConnect : public Loaded {
 
   bool is_closed() const { return !block.ConnectionHandle && !block.Connect; }
 
+  // Connects in the database that the server lists as "[odd]", which the host's rule reads as odd.
+  void choose_odd_database() {
+    server.on("sp_databases").returns({{"[odd]"}});
+    transaction.clear(&TransactionBlock::DatabaseName);
+    expect_database_choice(L"[odd]");
+    ASSERT_THAT(run(), Succeeded());
+    ASSERT_STREQ(block.DatabaseName, L"[odd]");
+  }
+
   // Owns the dialogs and the boxes of the connect itself.
   HWND parent = CreateWindowW(L"Static", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
   TavDialogRequest asked{};
@@ -256,6 +265,73 @@ TEST_F(PainterConnect, QuotesAChosenDatabaseThatLooksDelimited) {
   EXPECT_THAT(server.statements(),
               ElementsAre("use stock ", "exec sp_helpgroup", "use \"[odd]\" ", "use \"[odd]\" ",
                           "commit tran", "use \"[odd]\" ", "use stock ", "exec sp_helpgroup", "use [odd] "));
+}
+
+// DatabaseName outlives the connection record, and so does what Change Database put there.
+TEST_F(PainterConnect, GoesBackToAChosenDatabaseAsTheServerNamedItAfterAConnectAgain) {
+  choose_odd_database();
+  ASSERT_THAT(request(DBI_DISCONNECT), Succeeded());
+  EXPECT_THAT(run(), Succeeded());
+  EXPECT_THAT(steps(), ElementsAre("use \"[odd]\"", "catalog", "procedures"));
+
+  ASSERT_THAT(request(DBI_DISCONNECT), Succeeded());
+  ASSERT_THAT(transaction.connect(), Succeeded());
+  server.forget();
+  request(DBI_USE_DATABASE);
+  EXPECT_THAT(server.statements(), ElementsAre("use \"[odd]\" "));
+}
+
+// Beside pending rows a long value is read on a second connection, which the host opens in DatabaseName.
+TEST_F(PainterConnect, ReadsALongValueBesideRowsInTheDatabaseAsChosen) {
+  choose_odd_database();
+  server.on("select a from u").returns({{1}, {2}});
+  server.on_prefix("select c ").returns({column::image("c")}, {{Bytes{9}}});
+  ASSERT_THAT(request(DBI_EXECUTE, {.sql = L"select a from u", .arg1 = 1}), Succeeded());
+  ZnPool* pool = create_pool();
+  const struct {
+    bool put_by_the_host;
+    std::string use;
+  } cases[] = {{false, "use \"[odd]\" "}, {true, "use [odd] "}};
+  for (const auto& [put_by_the_host, use] : cases) {
+    if (put_by_the_host) transaction.set(&TransactionBlock::DatabaseName, L"[odd]");
+    server.forget();
+    EXPECT_THAT(request(DBI_READ_BLOB, {.sql = L"from t where k = 1", .arg3 = L"c", .arg5 = pool}),
+                Succeeded());
+    EXPECT_THAT(server.statements(), Contains(use));
+  }
+  EXPECT_EQ(host().second_transactions.created, 2);
+  destroy_pool(pool);
+  EXPECT_THAT(request(DBI_CANCEL), Succeeded());
+}
+
+// A call names its database by the host's rule, which reads [odd] as odd, whatever was chosen.
+TEST_F(PainterConnect, ReadsTheParametersOfACallWhereItsDatabaseNamesThem) {
+  choose_odd_database();
+  server.on_prefix("select object_id(").returns({{77}});
+  server.on_containing("syscolumns").returns({{56, 4, nullptr, nullptr, "@a"}});
+  const std::pair<const wchar_t*, const char*> cases[] = {
+      {L"exec [odd]..p @a = 1 out", "[odd].dbo.syscolumns"}, {L"exec \"[odd]\"..p @a = 1 out", "syscolumns"}};
+  for (const auto& [call, table] : cases) {
+    server.forget();
+    EXPECT_THAT(request(DBI_EXECUTE_IMMEDIATE, {.sql = call}), Succeeded());
+    EXPECT_THAT(server.statements(), Contains("select type, length, prec, scale, name from " +
+                                              std::string{table} + " where id = 77 "))
+        << call;
+  }
+}
+
+// Done of each dialog goes back to the profile's database by a statement of its own.
+TEST_F(PainterConnect, MaintenanceGoesBackToTheChosenDatabaseAtDone) {
+  choose_odd_database();
+  const struct {
+    int template_id;
+    const char* procedure;
+  } dialogs[] = {{IDD_MAINTAIN_GROUPS, "Tav7_GroupBoxProc"}, {IDD_MAINTAIN_USERS, "Tav7_UserBoxProc"}};
+  for (const auto& [template_id, procedure] : dialogs) {
+    server.forget();
+    open_dialog(*this, template_id, procedure, [](DialogUser dialog) { dialog.click(IDCANCEL); });
+    EXPECT_EQ(server.statements().back(), "use \"[odd]\" ") << procedure;
+  }
 }
 
 TEST_F(PainterConnect, ProposesTheFirstDatabaseOfTheProfilesNameInAnyCase) {

@@ -426,6 +426,19 @@ TEST_F(TableSecurity, LeavesOutTheCurrentUserByItsWholeName) {
   });
 }
 
+// The host's field outlives the connection, and the whole name with it.
+TEST_F(TableSecurity, LeavesOutTheCurrentUserByItsWholeNameAfterAConnectAgain) {
+  const std::string current(40, 'u');
+  server.on("select USER_NAME()").returns({{current}});
+  ASSERT_THAT(request(DBI_CURRENT_USER), Succeeded());
+  ASSERT_THAT(request(DBI_DISCONNECT), Succeeded());
+  connect();
+  server.on("exec sp_helpuser ").returns({{current, 3, "sales"}, {current.substr(0, 30), 4, "sales"}});
+  run([&](DialogUser dialog) {
+    EXPECT_THAT(dialog.items(IDC_GRANTEES), ElementsAre(L"public", L"sales", L"  " + std::wstring(30, L'u')));
+  });
+}
+
 TEST_F(TableSecurity, OnlyTheDatabaseOwnerActsAsAnotherUser) {
   transaction.set(&TransactionBlock::UserName, L"bob");
   run([&](DialogUser dialog) {

@@ -120,7 +120,7 @@ bool Tav5_RunChangePasswordDialog(TransactionBlock& block, HWND owner, TavLoginR
   const SecureProfile profile{block};
   const wchar_t* callers_password = login_values(block, profile).password;
   const bool through_profile = block.UseLoginProfile && block.Connect;
-  TemporaryLogin own{through_profile ? block.Connect->Login.view() : text_of(block.LoginId),
+  TemporaryLogin own{through_profile ? login_that_connected(block) : text_of(block.LoginId),
                      callers_password};
   return run(block, owner, login ? *login : own.record(), title_id, callers_password);
 }

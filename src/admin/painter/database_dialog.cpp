@@ -3,8 +3,8 @@
 #include "admin/painter/painter_dialog.h"
 #include "catalog/creation.h"
 #include "client/texts.h"
+#include "command/field_memos.h"
 #include "connect/connect.h"
-#include "host/pool.h"
 #include "res/dialogs.h"
 #include "schema/databases.h"
 
@@ -53,8 +53,7 @@ class ChangeDatabase : public PainterDialog {
     if (!database) return;
 
     const WaitCursor waiting;
-    replace_pool_text(block_.Pool, block_.DatabaseName, *database);
-    block_.Connect->ChosenDatabase = {block_.DatabaseName, *database, *database};
+    put_field_text(block_, block_.DatabaseName, *database, *database);
     clear_outcome(block_);
     use_database(block_, *database);
     if (!succeeded(block_)) return show_failure();
