@@ -65,11 +65,7 @@ void Command::leave_pending(Statement statement) {
   if (own_) {
     if (info.CursorDeclared) info.DisplacedCursor = std::exchange<PendingStatement>(info, {});
     pending(block_).drop();
-    if (statement == Statement::other) {
-      static_cast<PendingStatement&>(info) = {};
-      info.Prepared.reset();
-      info.KeepPreparedCommand = false;
-    }
+    if (statement == Statement::other) static_cast<PendingStatement&>(info) = {};
     info.Command = std::exchange(own_, nullptr);
     handle_ = &info.Command;
   }
@@ -81,11 +77,7 @@ void Command::drop() {
   if (!*this) return;
   if (busy_) cancel_all();
   CS_COMMAND* command = std::exchange(*handle_, nullptr);
-  if (handle_ != &own_) {
-    ConnectInfo& info = *block_.Connect;
-    info.ResultType = 0;
-    info.CursorDeclared = info.ScrollCursorOpen = false;
-  }
+  if (handle_ != &own_) static_cast<PendingCommand&>(*block_.Connect) = {};
   if (!insist(block_, [&] { return client().ct_cmd_drop(command); })) failed_ = true;
 }
 

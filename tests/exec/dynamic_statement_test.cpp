@@ -266,6 +266,57 @@ TEST_F(Prepared, TakesALaterResultSetWithItsParameters) {
   EXPECT_EQ(client.live().commands, 0u);
 }
 
+// The prepared statement lives as long as its command: whatever ends that command, another result set is the
+// host's statement's, and the parameters' buffers are let go at once.
+TEST_F(Prepared, IsGoneWithItsCommand) {
+  server.on("select 7 select 8").returns({{7}}).returns({{8}});
+  server.on("select 1 select 2").returns({{1}}).returns({{2}});
+  const std::pair<const char*, std::function<void()>> endings[] = {
+      {"cancel", [&] { EXPECT_THAT(request(DBI_CANCEL), Succeeded()); }},
+      {"connect again", [&] { EXPECT_THAT(transaction.connect(L"Release='15'"), Succeeded()); }},
+      {"a result set that is not there",
+       [&] {
+         EXPECT_THAT(request(DBI_SELECT_RESULT_SET, {.sql = L"select 7 select 8", .arg1 = 3}), Failed(999));
+       }},
+  };
+  for (const auto& [name, end] : endings) {
+    SCOPED_TRACE(name);
+    list = nullptr;
+    ASSERT_THAT(request(DBI_PREPARE, {.sql = L"select 7 select 8"}), Succeeded());
+    ASSERT_THAT(execute({Variable::text(L"unused")}), Succeeded());
+    end();
+    EXPECT_EQ(records<ZnParam>(list)[0]->NarrowBuffer, nullptr);
+    EXPECT_THAT(request(DBI_SELECT_RESULT_SET, {.sql = L"select 1 select 2", .arg1 = 2}), Succeeded());
+    EXPECT_EQ(server.last_command().text, "select 1 select 2");
+    EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"2"));
+    EXPECT_THAT(request(DBI_EXECUTE_PREPARED), Failed(999, HasSubstr(L"a prepared statement")));
+    EXPECT_THAT(request(DBI_CLOSE_PREPARED, {.arg2 = list}), Failed(999)) << "keeps the outcome before it";
+    EXPECT_EQ(client.live().commands, 0u);
+  }
+}
+
+// The close lets go of what the statement holds on a connection that was given up too, calling nothing that
+// the disconnect would not.
+TEST_F(Prepared, IsClosedOnAConnectionThatWasGivenUp) {
+  block.AsyncAllowed = 1;
+  connect(L"Release='15',Async=1,DBGetTime=20");
+  server.on_prefix("insert").affects(1);
+  server.on("select slow").returns({{1}}).held().ignores_cancel();
+  ASSERT_THAT(request(DBI_PREPARE, {.sql = L"insert t values (@Parm1)"}), Succeeded());
+  ASSERT_THAT(execute({Variable::text(L"abc")}), Succeeded());
+  client.fail({.call = "ct_poll"});
+  EXPECT_THAT(request(DBI_EXECUTE_IMMEDIATE, {.sql = L"select slow"}),
+              Failed(999, HasSubstr(L"did not acknowledge the cancel")));
+  block.PendingState = Pending::none;
+
+  client.forget();
+  EXPECT_THAT(request(DBI_CLOSE_PREPARED, {.arg2 = list}), Failed(999, HasSubstr(L"did not acknowledge")));
+  EXPECT_EQ(records<ZnParam>(list)[0]->NarrowBuffer, nullptr);
+  EXPECT_THAT(request(DBI_DISCONNECT), Succeeded());
+  EXPECT_THAT(client.calls(), Each(testing::AnyOf("ct_cmd_drop", "ct_con_drop")));
+  EXPECT_EQ(client.live().commands, 0u);
+}
+
 TEST_F(Prepared, DeliversTheNewTimestamp) {
   server.on_prefix("update").outputs({column::timestamp("ts")}, {Bytes{0, 0, 0, 0, 0, 0, 0x1a, 0x2b}});
   request(DBI_PREPARE, {.sql = L"update t set a = @Parm1 where tsequal(timestamp, 0x01)"});
