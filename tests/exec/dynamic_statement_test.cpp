@@ -120,6 +120,24 @@ TEST_F(DynamicStatement, TakesNoLaterResultSetWithoutItsParameters) {
   EXPECT_EQ(client.live().commands, 0u);
 }
 
+// Nor once its statement has been closed, whatever the host's text, while a statement without parameters is
+// run again as it stands.
+TEST_F(DynamicStatement, TakesNoLaterResultSetOfAClosedStatementWithoutItsParameters) {
+  server.on("select @Parm1 select @Parm1").returns({{1}}).returns({{1}});
+  server.on("select 1 select 2").returns({{1}}).returns({{2}});
+  ASSERT_THAT(run(L"select @Parm1 select @Parm1", {Variable::integer(1)}), Succeeded());
+  ASSERT_THAT(request(DBI_CANCEL), Succeeded());
+  EXPECT_THAT(request(DBI_SELECT_RESULT_SET, {.sql = L"select @Parm1 select @Parm1", .arg1 = 2}),
+              Failed(999, HasSubstr(L"the statement's parameters again")));
+  EXPECT_THAT(server.statements(), SizeIs(1));
+
+  ASSERT_THAT(run(L"select 1 select 2", {}), Succeeded());
+  ASSERT_THAT(request(DBI_CANCEL), Succeeded());
+  EXPECT_THAT(request(DBI_SELECT_RESULT_SET, {.sql = L"select 1 select 2", .arg1 = 2}), Succeeded());
+  EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"2"));
+  EXPECT_EQ(client.live().commands, 0u);
+}
+
 class Prepared : public Connected {
  protected:
   Outcome set(const std::vector<Variable>& variables) {

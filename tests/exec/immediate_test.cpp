@@ -160,6 +160,33 @@ TEST_F(Immediate, ALaterResultSetOfACallIsFollowedByItsStatus) {
   EXPECT_EQ(live_commands(), 0u);
 }
 
+// Once the call has been closed, another result set is taken by rewriting it again as its execution does.
+TEST_F(Immediate, ALaterResultSetOfAClosedCallSendsItsBatch) {
+  constexpr char batch[] = "DECLARE @rc int exec @rc = p ";
+  server.on(batch).returns({{1}}).returns({{2}}).status(-4);
+  const std::pair<const char*, std::function<void()>> endings[] = {
+      {"cancel", [&] { EXPECT_THAT(request(DBI_CANCEL), Succeeded()); }},
+      {"end of the rows",
+       [&] {
+         EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"1"));
+         EXPECT_THAT(request(DBI_NEXT_RESULT_SET), Succeeded());
+         EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"2"));
+         EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"-4"));
+       }},
+  };
+  for (const auto& [name, end] : endings) {
+    SCOPED_TRACE(name);
+    ASSERT_THAT(run(L"exec @rc = p"), Succeeded());
+    end();
+    EXPECT_EQ(live_commands(), 0u);
+    EXPECT_THAT(request(DBI_SELECT_RESULT_SET, {.sql = L"exec @rc = p", .arg1 = 2}), Succeeded());
+    EXPECT_EQ(server.last_command().text, batch);
+    EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"2"));
+    EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"-4"));
+    EXPECT_EQ(live_commands(), 0u);
+  }
+}
+
 TEST_F(Immediate, AStatusAloneIsOneRow) {
   server.on_prefix("DECLARE").status(INT32_MIN);
   ASSERT_THAT(run(L"exec @rc = p"), Succeeded());
