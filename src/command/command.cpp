@@ -81,9 +81,9 @@ void Command::drop() {
   if (!insist(block_, [&] { return client().ct_cmd_drop(command); })) failed_ = true;
 }
 
-CS_RETCODE Command::step() { return *this ? Sys2_Results(block_, *handle_, type_) : CS_FAIL; }
+CS_RETCODE Command::step() { return heed(*this ? Sys2_Results(block_, *handle_, type_) : CS_FAIL); }
 
-CS_RETCODE Command::wait() { return *this ? Sys2_WaitResults(block_, *handle_, type_) : CS_FAIL; }
+CS_RETCODE Command::wait() { return heed(*this ? Sys2_WaitResults(block_, *handle_, type_) : CS_FAIL); }
 
 std::optional<Walk> Command::obey(Take take) {
   switch (take) {
