@@ -292,6 +292,13 @@ TEST_F(Prepared, IsGoneWithItsCommand) {
   const std::pair<const char*, std::function<void()>> endings[] = {
       {"cancel", [&] { EXPECT_THAT(request(DBI_CANCEL), Succeeded()); }},
       {"connect again", [&] { EXPECT_THAT(transaction.connect(L"Release='15'"), Succeeded()); }},
+      {"a statement in its place, once its rows were read",
+       [&] {
+         EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"7"));
+         EXPECT_THAT(request(DBI_NEXT_RESULT_SET), Succeeded());
+         EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"8"));
+         EXPECT_THAT(request(DBI_EXECUTE_IMMEDIATE, {.sql = L"select 1 select 2"}), Succeeded());
+       }},
       {"a result set that is not there",
        [&] {
          EXPECT_THAT(request(DBI_SELECT_RESULT_SET, {.sql = L"select 7 select 8", .arg1 = 3}), Failed(999));
