@@ -191,7 +191,7 @@ TEST_F(SharedCursor, IsGoneAfterAFailOverInTheFetchesOfItsOpeningAndItsClose) {
   share(L"Release='15',CursorType='ScrollInsensitive'");
   server.on_containing("select").returns({{1}, {2}}).fails_over_in_fetch().once();
   ASSERT_THAT(run(L"select a from t"), Succeeded());
-  sharer->request(DBI_CANCEL);
+  EXPECT_THAT(sharer->request(DBI_CANCEL), Failed(rc::failure, L""));
   EXPECT_THAT(server.commands(Kind::cursor_close), IsEmpty());
   EXPECT_EQ(server.statements().back(), "use shop ");
   EXPECT_EQ(client.live().commands, 0u);
