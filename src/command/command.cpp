@@ -65,11 +65,7 @@ void Command::leave_pending(Statement statement) {
   if (own_) {
     if (info.CursorDeclared) info.DisplacedCursor = std::exchange<PendingStatement>(info, {});
     pending(block_).drop();
-    if (statement == Statement::other) {
-      static_cast<PendingStatement&>(info) = {};
-      info.Prepared.reset();
-      info.KeepPreparedCommand = false;
-    }
+    if (statement == Statement::other) static_cast<PendingStatement&>(info) = {};
     info.Command = std::exchange(own_, nullptr);
     handle_ = &info.Command;
   }
@@ -81,17 +77,13 @@ void Command::drop() {
   if (!*this) return;
   if (busy_) cancel_all();
   CS_COMMAND* command = std::exchange(*handle_, nullptr);
-  if (handle_ != &own_) {
-    ConnectInfo& info = *block_.Connect;
-    info.ResultType = 0;
-    info.CursorDeclared = info.ScrollCursorOpen = false;
-  }
+  if (handle_ != &own_) static_cast<PendingCommand&>(*block_.Connect) = {};
   if (!insist(block_, [&] { return client().ct_cmd_drop(command); })) failed_ = true;
 }
 
-CS_RETCODE Command::step() { return *this ? Sys2_Results(block_, *handle_, type_) : CS_FAIL; }
+CS_RETCODE Command::step() { return heed(*this ? Sys2_Results(block_, *handle_, type_) : CS_FAIL); }
 
-CS_RETCODE Command::wait() { return *this ? Sys2_WaitResults(block_, *handle_, type_) : CS_FAIL; }
+CS_RETCODE Command::wait() { return heed(*this ? Sys2_WaitResults(block_, *handle_, type_) : CS_FAIL); }
 
 std::optional<Walk> Command::obey(Take take) {
   switch (take) {

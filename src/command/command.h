@@ -73,6 +73,8 @@ class Command {
   // What the results step answered last, once a walk has ended: CS_END_RESULTS, CS_FAIL for a failed call or
   // a cancelled walk, or another code for a command that the client library lost.
   CS_RETCODE ended_with() const { return ended_with_; }
+  // Whether a fail-over took the command, with what it held, away with the old server.
+  bool failed_over() const { return failed_over_; }
 
   // Any entry point that takes the command first and answers CS_SUCCEED:
   //   command.call(client().ct_describe, 1, &format)
@@ -157,8 +159,16 @@ class Command {
   CS_RETCODE step();
   CS_RETCODE wait();
   CS_RETCODE fetched(CS_RETCODE code) {
-    if (code == CS_RET_HAFAILOVER) [[unlikely]]
+    if (code == CS_RET_HAFAILOVER) [[unlikely]] {
+      failed_over_ = true;
       recover_from_failover(block_);
+    }
+    return code;
+  }
+  // For a code of the results step, which has recovered from a fail-over itself.
+  CS_RETCODE heed(CS_RETCODE code) {
+    if (code == CS_RET_HAFAILOVER) [[unlikely]]
+      failed_over_ = true;
     return code;
   }
   std::optional<Walk> obey(Take take);
@@ -171,6 +181,7 @@ class Command {
   CS_INT type_ = 0;
   bool busy_ = false;  // it needs a cancel before it can be dropped
   bool failed_ = false;
+  bool failed_over_ = false;
   CS_RETCODE ended_with_ = CS_END_RESULTS;
 };
 

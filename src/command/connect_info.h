@@ -82,24 +82,32 @@ struct SharedFields : ServiceSettings, ServerFacts {
   char DecimalPoint = 0;  // of the C run-time's locale
 };
 
-// The statement whose results the host is reading. Closing it resets all of this.
-struct PendingStatement {
+// The command whose results the host is reading, and what its fetches have learnt of it. It all goes with the
+// command.
+struct PendingCommand {
   CS_COMMAND* Command = nullptr;
-  CS_INT ResultType = 0;  // CS_END_RESULTS once the command is exhausted
-  bool IsSelect = false;
-  bool IsProcCall = false;
-  bool PendOtherResults = false;  // any other statement, on a shared connection
-  bool CursorDeclared = false;    // the command holds a cursor, which the server keeps until it is closed
+  CS_INT ResultType = 0;        // CS_END_RESULTS once the command is exhausted
+  bool CursorDeclared = false;  // the command holds a cursor, which the server keeps until it is closed
   bool ScrollCursorOpen = false;
   bool NextResultReady = false;  // a fetch has already moved on to the next result set
   CS_INT ReturnStatus = 0;
-  bool ReturnStatusWanted = false;
   bool StatusPending = false;  // ReturnStatus waits for the next fetch
   bool StatusDelivered = false;
+};
+
+// The statement whose command is pending. Closing it resets all of this.
+struct PendingStatement : PendingCommand {
+  bool IsSelect = false;
+  bool IsProcCall = false;
+  bool PendOtherResults = false;  // any other statement, on a shared connection
+  bool ReturnStatusWanted = false;
   // Another result set is taken by running the statement again as the server ran it: a call as the batch
   // that its rewrite made, and never one whose parameters the host gave for its one request only.
   std::optional<Secret> CallBatch;
   bool ParametersReleased = false;
+  // The prepared statement, until the host closes it, while its command is the pending one.
+  std::shared_ptr<PreparedStatement> Prepared;
+  bool KeepPreparedCommand = false;  // a select, whose command outlives its rows
   BoundRow Row;
 };
 
@@ -136,10 +144,6 @@ struct ConnectInfo : SharedFields, PendingStatement {
 
   // A cursor whose place another statement has taken. It cannot be closed while that one's rows are unread.
   std::optional<PendingStatement> DisplacedCursor;
-
-  // The prepared statement, until the host closes it. Its command is the pending one.
-  std::shared_ptr<PreparedStatement> Prepared;
-  bool KeepPreparedCommand = false;  // a select, whose command outlives its rows
 
   // The asynchronous wait: the variable that holds the awaited command, and the last completion.
   CS_COMMAND** Awaited = nullptr;

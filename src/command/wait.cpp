@@ -218,6 +218,9 @@ void cancel_wait(TransactionBlock& block) {
   ConnectInfo& info = *block.Connect;
   if (!info.Awaited || !*info.Awaited) return;
 
+  // Another statement may be kept beside the one awaited, such as a cursor, a prepared select or a call whose
+  // status is still due. Only the awaited one goes.
+  const bool is_pending = info.Awaited == &info.Command;
   CS_COMMAND* command = std::exchange(*info.Awaited, nullptr);
   interrupt(block, command);
   block.PendingState = Pending::cancelled;
@@ -225,8 +228,7 @@ void cancel_wait(TransactionBlock& block) {
   // Closing the connection has cancelled what a server that was given up had not.
   if (!is_given_up(block)) insist(block, [&] { return client().ct_cancel(nullptr, command, CS_CANCEL_ALL); });
   insist(block, [&] { return client().ct_cmd_drop(command); });
-  // A cursor is never awaited, so it is another statement's, and the host has yet to close it.
-  info.CursorDeclared ? end_format_only(block) : close_pending(block);
+  is_pending ? close_pending(block) : end_format_only(block);
   // Left in the queue, what was said of the abandoned statement would fail the next.
   drop_message(block);
 }

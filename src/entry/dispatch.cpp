@@ -236,10 +236,11 @@ constexpr auto route_of = [] {
 void Sys2_SecondaryDispatch(TransactionBlock& block) { block.Result = answer_to(block); }
 
 // Of a connection that was given up, the host may still ask to end or replace it, to close what was pending
-// on it (which frees it, and lets the host disconnect), and to trace.
+// on it or a prepared statement (which frees them, and lets the host disconnect), and to trace.
 bool is_taken_when_given_up(Request code) {
   return code == DBI_DISCONNECT || code == DBI_CONNECT || code == DBI_PAINTER_CONNECT ||
-         code == DBI_SHARE_CONNECTION || code == DBI_CANCEL || code == DBI_TRACE_LINE || code == DBI_NOOP_247;
+         code == DBI_SHARE_CONNECTION || code == DBI_CANCEL || code == DBI_CLOSE_PREPARED ||
+         code == DBI_TRACE_LINE || code == DBI_NOOP_247;
 }
 
 }  // namespace

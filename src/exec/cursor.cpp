@@ -115,6 +115,7 @@ void change_current_row(TransactionBlock& block, CS_INT kind, std::wstring_view 
 
 void end_scrolling(Command& command) {
   const CS_RETCODE code = command.scroll_fetch(CS_UNUSED, CS_FALSE);
+  if (command.failed_over()) return;
   if (code != CS_SCROLL_CURSOR_ENDS) {
     // The rows that are left after a failure must go before the results that follow them.
     command.fail();
@@ -151,7 +152,7 @@ void Sys2_CursorOpen(TransactionBlock& block, std::wstring_view sql, ZnList* lis
   const Walk walk = command.walk([&](CS_INT type) { return take_open_result(block, command, type); });
   command.leave_pending();
   info.IsSelect = true;
-  info.CursorDeclared = command.ended_with() != CS_RET_HAFAILOVER;
+  info.CursorDeclared = !command.failed_over();
   info.ParametersReleased = !parameters.empty();
   info.ScrollCursorOpen = scrolls(option) && walk == Walk::held && succeeded(block);
   Sys2_ReportError(block);
@@ -171,8 +172,9 @@ void Sys2_CursorClose(TransactionBlock& block) {
   if (!block.Connect->CursorDeclared || is_given_up(block)) return;
   Command command = Command::pending(block);
   if (block.Connect->ScrollCursorOpen) end_scrolling(command);
-  // A cursor that is left open keeps its locks as long as the connection lasts, hence a second attempt.
-  if (!send_close(command)) {
+  // A cursor that is left open keeps its locks as long as the connection lasts, hence a second attempt. One
+  // that went with the old server in a fail-over is closed by nothing.
+  if (!command.failed_over() && !send_close(command)) {
     command.cancel_all();
     send_close(command);
   }

@@ -12,11 +12,15 @@
 
 namespace tav {
 
+// It goes with its command, and lets go of the parameters' buffers, which only that command names.
 struct PreparedStatement {
+  ZnPool* pool;
   Secret sql;
-  Parameters parameters;
+  Parameters parameters{};
   bool command_is_new = true;  // it has neither parameters nor been sent
   bool values_failed = false;  // the last attempt to set them left some unconverted
+
+  ~PreparedStatement() { parameters.free_narrow_buffers(pool); }
 };
 
 namespace {
@@ -84,13 +88,12 @@ void execute_dynamic(TransactionBlock& block) {
 
 void Sys2_PrepareDynamic(TransactionBlock& block) {
   ConnectInfo& info = *block.Connect;
-  info.Prepared.reset();
   if (!require(block, block.SqlText, L"a statement")) return;
   Sys2_CloseResults(block);
   if (!succeeded(block) || !make_command(block, block.SqlText)) return;
 
   info.IsSelect = info.KeepPreparedCommand = is_select(block.SqlText);
-  info.Prepared = std::make_shared<PreparedStatement>(PreparedStatement{Secret{block.SqlText}, {}});
+  info.Prepared = std::make_shared<PreparedStatement>(block.Pool, Secret{block.SqlText});
 }
 
 void Sys2_SetParams(TransactionBlock& block) {
@@ -118,9 +121,10 @@ void Sys2_ExecutePrepared(TransactionBlock& block) {
 
   info.Prepared->command_is_new = false;
   Command command = Command::pending(block);
-  if (!command.send()) return command.drop();
+  // The statement goes with a command that failed.
+  if (!command.send()) return close_pending(block);
   const Walk walk = command.await([&](CS_INT type) { return take_prepared_result(block, command, type); });
-  if (walk == Walk::aborted) return command.drop();
+  if (walk == Walk::aborted) return close_pending(block);
   if (walk == Walk::ended) Sys2_ReportError(block);
   command.leave_pending();
 }
@@ -134,14 +138,11 @@ bool send_prepared_again(TransactionBlock& block, Command& command) {
   return command.set_language(prepared.sql.view()) && prepared.parameters.attach(command) && command.send();
 }
 
+// What the statement holds goes with its command, which is the pending one while the statement lasts. On a
+// connection that was given up, only the command is dropped.
 void Sys2_ClosePrepared(TransactionBlock& block) {
-  ConnectInfo& info = *block.Connect;
   const KeepFirstFailure outcome_of_execution{block};
-  Sys2_CloseResults(block);
-  if (info.Prepared && !info.Prepared->parameters.empty())
-    free_narrow_buffers(block.Pool, block.Arg2.as<ZnList>());
-  info.Prepared.reset();
-  info.KeepPreparedCommand = false;
+  if (block.Connect->Prepared) Sys2_CloseResults(block);
 }
 
 }  // namespace tav

@@ -71,16 +71,21 @@ void Sys2_ExecImmediate(TransactionBlock& block) {
   if (is_shared && begins_with(sql, L"delete")) return Sys2_CursorDelete(block, sql);
   if (is_shared && is_select(sql)) return Sys2_CursorOpen(block, block.SqlText);
 
+  if (std::optional<PendingStatement> statement = immediate_statement(block, sql))
+    run(block, sql, std::move(*statement));
+}
+
+std::optional<PendingStatement> immediate_statement(TransactionBlock& block, std::wstring_view sql) {
   RewrittenCall call = rewrite_if_call(block, sql);
-  if (!succeeded(block)) return;
+  if (!succeeded(block)) return std::nullopt;
 
   PendingStatement statement;
   statement.IsSelect = is_select(sql);
   statement.IsProcCall = is_procedure_call(sql);
-  statement.PendOtherResults = is_shared && !statement.IsProcCall;
+  statement.PendOtherResults = block.Connect->SharedConnection && !statement.IsProcCall;
   statement.ReturnStatusWanted = call.wants_status;
   statement.CallBatch = std::move(call.batch);
-  run(block, sql, std::move(statement));
+  return statement;
 }
 
 void Sys2_SyntaxCheck(TransactionBlock& block) {

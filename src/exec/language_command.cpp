@@ -8,6 +8,7 @@
 #include "command/wait.h"
 #include "exec/cursor.h"
 #include "exec/dynamic_statement.h"
+#include "exec/immediate.h"
 #include "host/outcome.h"
 #include "sql/scanning.h"
 
@@ -42,14 +43,24 @@ Take take_next_result_set(TransactionBlock& block, Command& command, CS_INT type
   }
 }
 
-// The statement is run again as the server ran it the first time. Where that cannot be done, the request
+// The statement is run again as the server ran it the first time. Once its command has gone, so has all that
+// was known of it, and the host's text is run as it is run at once. Where that cannot be done, the request
 // fails before anything is sent.
 bool can_send_again(TransactionBlock& block) {
-  const ConnectInfo& info = *block.Connect;
+  ConnectInfo& info = *block.Connect;
   if (info.Prepared) return can_send_prepared_again(block);
   if (info.CallBatch) return true;
-  return require(block, !info.ParametersReleased, L"the statement's parameters again") &&
-         require(block, block.SqlText, L"a statement");
+  constexpr wchar_t parameters[] = L"the statement's parameters again";
+  if (!require(block, !info.ParametersReleased, parameters) || !require(block, block.SqlText, L"a statement"))
+    return false;
+  if (info.Command) return true;
+
+  const std::wstring_view sql = Sys2_SkipBlanks(block.SqlText);
+  if (!require(block, !names_parameter(sql), parameters)) return false;
+  if (!is_procedure_call(sql)) return true;
+  std::optional<PendingStatement> call = immediate_statement(block, sql);
+  if (call) static_cast<PendingStatement&>(info) = std::move(*call);
+  return call.has_value();
 }
 
 bool send_again(TransactionBlock& block, Command& command) {

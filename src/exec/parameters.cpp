@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <utility>
 
 #include "exec/date_time.h"
 #include "exec/parameter_types.h"
 #include "host/list.h"
 #include "host/outcome.h"
+#include "host/pool.h"
 
 namespace tav {
 namespace {
@@ -226,11 +228,8 @@ bool Sys2_DeclareCursorParams(TransactionBlock& block, Command& command, ZnList*
   return true;
 }
 
-void free_narrow_buffers(ZnPool* pool, ZnList* list) {
-  for (ZnParam& param : Elements<ZnParam>{list}) {
-    pool_free(pool, param.NarrowBuffer);
-    param.NarrowBuffer = nullptr;
-  }
+void Parameters::free_narrow_buffers(ZnPool* pool) {
+  for (const Slot& slot : slots_) pool_free(pool, std::exchange(slot.param->NarrowBuffer, nullptr));
 }
 
 }  // namespace tav

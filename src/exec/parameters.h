@@ -38,9 +38,12 @@ class Parameters {
 
   bool empty() const { return slots_.empty(); }
 
+  // The narrow forms go back to the pool once no command names them any more.
+  void free_narrow_buffers(ZnPool* pool);
+
   // What is kept of one parameter from one execution to the next.
   struct Slot {
-    const ZnParam* param = nullptr;
+    ZnParam* param = nullptr;
     size_t narrow_room = 0;  // bytes of the record's NarrowBuffer
     std::optional<Description> description{};
     std::optional<DecimalConversion> decimal{};
@@ -55,8 +58,5 @@ class Parameters {
 
 // Gives a cursor that is being declared the names and types of its parameters.
 bool Sys2_DeclareCursorParams(TransactionBlock& block, Command& command, ZnList* list);
-
-// Only for a list that no command names any more.
-void free_narrow_buffers(ZnPool* pool, ZnList* list);
 
 }  // namespace tav

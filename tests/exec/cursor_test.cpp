@@ -177,6 +177,26 @@ TEST_F(SharedCursor, IsGoneAfterAFailOverInItsFetch) {
   EXPECT_EQ(client.live().commands, 0u);
 }
 
+// So does a fail-over that the cursor's own fetches meet: the status fetch of its opening, and the fetch that
+// ends its scrolling at the close.
+TEST_F(SharedCursor, IsGoneAfterAFailOverInTheFetchesOfItsOpeningAndItsClose) {
+  share(L"Release='15'");
+  server.on_containing("select").status(0).fails_over_in_fetch().once();
+  EXPECT_THAT(run(L"select a from t"), Failed(rc::failure, L""));
+  EXPECT_FALSE(sharer->block.Connect->CursorDeclared);
+  EXPECT_THAT(sharer->request(DBI_CANCEL), Succeeded());
+  EXPECT_THAT(server.commands(Kind::cursor_close), IsEmpty());
+  EXPECT_EQ(client.live().commands, 0u);
+
+  share(L"Release='15',CursorType='ScrollInsensitive'");
+  server.on_containing("select").returns({{1}, {2}}).fails_over_in_fetch().once();
+  ASSERT_THAT(run(L"select a from t"), Succeeded());
+  EXPECT_THAT(sharer->request(DBI_CANCEL), Failed(rc::failure, L""));
+  EXPECT_THAT(server.commands(Kind::cursor_close), IsEmpty());
+  EXPECT_EQ(server.statements().back(), "use shop ");
+  EXPECT_EQ(client.live().commands, 0u);
+}
+
 // Once the scrolling has ended, the cursor is read forward, and closed as ever.
 TEST_F(SharedCursor, IsReadOnWhenItsScrollingEnds) {
   share(L"Release='15',CursorType='ScrollInsensitive'");

@@ -120,6 +120,24 @@ TEST_F(DynamicStatement, TakesNoLaterResultSetWithoutItsParameters) {
   EXPECT_EQ(client.live().commands, 0u);
 }
 
+// Nor once its statement has been closed, whatever the host's text, while a statement without parameters is
+// run again as it stands.
+TEST_F(DynamicStatement, TakesNoLaterResultSetOfAClosedStatementWithoutItsParameters) {
+  server.on("select @Parm1 select @Parm1").returns({{1}}).returns({{1}});
+  server.on("select 1 select 2").returns({{1}}).returns({{2}});
+  ASSERT_THAT(run(L"select @Parm1 select @Parm1", {Variable::integer(1)}), Succeeded());
+  ASSERT_THAT(request(DBI_CANCEL), Succeeded());
+  EXPECT_THAT(request(DBI_SELECT_RESULT_SET, {.sql = L"select @Parm1 select @Parm1", .arg1 = 2}),
+              Failed(999, HasSubstr(L"the statement's parameters again")));
+  EXPECT_THAT(server.statements(), SizeIs(1));
+
+  ASSERT_THAT(run(L"select 1 select 2", {}), Succeeded());
+  ASSERT_THAT(request(DBI_CANCEL), Succeeded());
+  EXPECT_THAT(request(DBI_SELECT_RESULT_SET, {.sql = L"select 1 select 2", .arg1 = 2}), Succeeded());
+  EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"2"));
+  EXPECT_EQ(client.live().commands, 0u);
+}
+
 class Prepared : public Connected {
  protected:
   Outcome set(const std::vector<Variable>& variables) {
@@ -263,6 +281,64 @@ TEST_F(Prepared, TakesALaterResultSetWithItsParameters) {
   EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"8"));
   EXPECT_THAT(server.statements(), SizeIs(3));
   request(DBI_CLOSE_PREPARED);
+  EXPECT_EQ(client.live().commands, 0u);
+}
+
+// The prepared statement lives as long as its command: whatever ends that command, another result set is the
+// host's statement's, and the parameters' buffers are let go at once.
+TEST_F(Prepared, IsGoneWithItsCommand) {
+  server.on("select 7 select 8").returns({{7}}).returns({{8}});
+  server.on("select 1 select 2").returns({{1}}).returns({{2}});
+  const std::pair<const char*, std::function<void()>> endings[] = {
+      {"cancel", [&] { EXPECT_THAT(request(DBI_CANCEL), Succeeded()); }},
+      {"connect again", [&] { EXPECT_THAT(transaction.connect(L"Release='15'"), Succeeded()); }},
+      {"a statement in its place, once its rows were read",
+       [&] {
+         EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"7"));
+         EXPECT_THAT(request(DBI_NEXT_RESULT_SET), Succeeded());
+         EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"8"));
+         EXPECT_THAT(request(DBI_EXECUTE_IMMEDIATE, {.sql = L"select 1 select 2"}), Succeeded());
+       }},
+      {"a result set that is not there",
+       [&] {
+         EXPECT_THAT(request(DBI_SELECT_RESULT_SET, {.sql = L"select 7 select 8", .arg1 = 3}), Failed(999));
+       }},
+  };
+  for (const auto& [name, end] : endings) {
+    SCOPED_TRACE(name);
+    list = nullptr;
+    ASSERT_THAT(request(DBI_PREPARE, {.sql = L"select 7 select 8"}), Succeeded());
+    ASSERT_THAT(execute({Variable::text(L"unused")}), Succeeded());
+    end();
+    EXPECT_EQ(records<ZnParam>(list)[0]->NarrowBuffer, nullptr);
+    EXPECT_THAT(request(DBI_SELECT_RESULT_SET, {.sql = L"select 1 select 2", .arg1 = 2}), Succeeded());
+    EXPECT_EQ(server.last_command().text, "select 1 select 2");
+    EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"2"));
+    EXPECT_THAT(request(DBI_EXECUTE_PREPARED), Failed(999, HasSubstr(L"a prepared statement")));
+    EXPECT_THAT(request(DBI_CLOSE_PREPARED, {.arg2 = list}), Failed(999)) << "keeps the outcome before it";
+    EXPECT_EQ(client.live().commands, 0u);
+  }
+}
+
+// The close lets go of what the statement holds on a connection that was given up too, calling nothing that
+// the disconnect would not.
+TEST_F(Prepared, IsClosedOnAConnectionThatWasGivenUp) {
+  block.AsyncAllowed = 1;
+  connect(L"Release='15',Async=1,DBGetTime=20");
+  server.on_prefix("insert").affects(1);
+  server.on("select slow").returns({{1}}).held().ignores_cancel();
+  ASSERT_THAT(request(DBI_PREPARE, {.sql = L"insert t values (@Parm1)"}), Succeeded());
+  ASSERT_THAT(execute({Variable::text(L"abc")}), Succeeded());
+  client.fail({.call = "ct_poll"});
+  EXPECT_THAT(request(DBI_EXECUTE_IMMEDIATE, {.sql = L"select slow"}),
+              Failed(999, HasSubstr(L"did not acknowledge the cancel")));
+  block.PendingState = Pending::none;
+
+  client.forget();
+  EXPECT_THAT(request(DBI_CLOSE_PREPARED, {.arg2 = list}), Failed(999, HasSubstr(L"did not acknowledge")));
+  EXPECT_EQ(records<ZnParam>(list)[0]->NarrowBuffer, nullptr);
+  EXPECT_THAT(request(DBI_DISCONNECT), Succeeded());
+  EXPECT_THAT(client.calls(), Each(testing::AnyOf("ct_cmd_drop", "ct_con_drop")));
   EXPECT_EQ(client.live().commands, 0u);
 }
 

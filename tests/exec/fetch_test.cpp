@@ -273,6 +273,36 @@ TEST_F(Fetching, AResultSetIsFoundByItsNumber) {
   EXPECT_EQ(client.live().commands, 0u);
 }
 
+// What a fetch learned of the command that another result set replaces goes with it: the next result set is
+// the one after the new command's, and its status is the new command's to deliver.
+TEST_F(Fetching, ALaterResultSetForgetsWhatTheFetchesLearnedOfTheCommandBefore) {
+  server.on("select").returns({{1}}).returns({{2}}).returns({{3}, {4}}).returns({{5}});
+  run();
+  ColumnList design_time{transaction};
+  EXPECT_THAT(design_time.rows(), ElementsAre(L"1"));
+  EXPECT_THAT(select_result_set(3), Succeeded());
+  ColumnList third{transaction};
+  ASSERT_THAT(third.fetch(), Succeeded());
+  EXPECT_EQ(third.row(), L"3");
+  EXPECT_THAT(request(DBI_NEXT_RESULT_SET), Succeeded());
+  EXPECT_THAT(ColumnList{transaction}.rows(), ElementsAre(L"5"));
+
+  // A call whose status was delivered delivers it again once its statement has run again.
+  constexpr char batch[] = "DECLARE @rc int exec @rc = p ";
+  server.on(batch).returns({{1}}).returns({{2}}).status(-4);
+  ASSERT_THAT(request(DBI_EXECUTE_IMMEDIATE, {.sql = L"exec @rc = p"}), Succeeded());
+  EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"1"));
+  EXPECT_THAT(request(DBI_NEXT_RESULT_SET), Succeeded());
+  EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"2"));
+  SelectList status{transaction};
+  ASSERT_THAT(status.fetch(), Succeeded());
+  EXPECT_EQ(status.row(), L"-4");
+  EXPECT_THAT(request(DBI_SELECT_RESULT_SET, {.sql = L"exec @rc = p", .arg1 = 2}), Succeeded());
+  EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"2"));
+  EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"-4"));
+  EXPECT_EQ(client.live().commands, 0u);
+}
+
 // Only the command is replaced: the statement stays prepared, and is run again at the next execution.
 TEST_F(Fetching, APreparedSelectStaysPreparedWhenItsSecondResultSetIsTaken) {
   server.on("select").returns({{1}}).returns({{2}});

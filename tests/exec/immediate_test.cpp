@@ -160,6 +160,71 @@ TEST_F(Immediate, ALaterResultSetOfACallIsFollowedByItsStatus) {
   EXPECT_EQ(live_commands(), 0u);
 }
 
+// Once the call has been closed, another result set is taken by rewriting it again as its execution does.
+TEST_F(Immediate, ALaterResultSetOfAClosedCallSendsItsBatch) {
+  constexpr char batch[] = "DECLARE @rc int exec @rc = p ";
+  server.on(batch).returns({{1}}).returns({{2}}).status(-4);
+  const std::pair<const char*, std::function<void()>> endings[] = {
+      {"cancel", [&] { EXPECT_THAT(request(DBI_CANCEL), Succeeded()); }},
+      {"end of the rows",
+       [&] {
+         EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"1"));
+         EXPECT_THAT(request(DBI_NEXT_RESULT_SET), Succeeded());
+         EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"2"));
+         EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"-4"));
+       }},
+  };
+  for (const auto& [name, end] : endings) {
+    SCOPED_TRACE(name);
+    ASSERT_THAT(run(L"exec @rc = p"), Succeeded());
+    end();
+    EXPECT_EQ(live_commands(), 0u);
+    EXPECT_THAT(request(DBI_SELECT_RESULT_SET, {.sql = L"exec @rc = p", .arg1 = 2}), Succeeded());
+    EXPECT_EQ(server.last_command().text, batch);
+    EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"2"));
+    EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"-4"));
+    EXPECT_EQ(live_commands(), 0u);
+  }
+}
+
+// The wait that Ctrl+C cancels is a statement's that runs beside a kept one, which it leaves as it was: a
+// prepared select whose rows were read, and a call whose status is still to be delivered.
+TEST_F(Immediate, ACancelledWaitLeavesTheStatementBesideIt) {
+  block.AsyncAllowed = 1;
+  connect(L"Release='15',Async=1,DBGetTime=20");
+  server.on("update slow").affects(1).held();
+  server.on("select a").returns({{1}});
+  server.on("DECLARE @rc int exec @rc = p ").returns({{1}}).status(-4);
+  const std::pair<std::function<void()>, std::function<void()>> kept[] = {
+      {[&] {
+         ASSERT_THAT(request(DBI_PREPARE, {.sql = L"select a"}), Succeeded());
+         ASSERT_THAT(request(DBI_EXECUTE_PREPARED), Succeeded());
+         EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"1"));
+       },
+       [&] {
+         ASSERT_THAT(request(DBI_EXECUTE_PREPARED), Succeeded());
+         EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"1"));
+         request(DBI_CLOSE_PREPARED);
+       }},
+      {[&] {
+         ASSERT_THAT(run(L"exec @rc = p"), Succeeded());
+         EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"1"));
+       },
+       [&] { EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"-4")); }},
+  };
+  for (const auto& [keep, read_on] : kept) {
+    keep();
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+    PostThreadMessageW(GetCurrentThreadId(), WM_CHAR, 3, 0);
+    EXPECT_THAT(run(L"update slow"), Failed(999, resource_text(L"TAV_REQUEST_CANCELLED")));
+    EXPECT_EQ(block.PendingState, Pending::cancelled);
+    block.PendingState = Pending::none;
+    read_on();
+    EXPECT_EQ(live_commands(), 0u);
+  }
+}
+
 TEST_F(Immediate, AStatusAloneIsOneRow) {
   server.on_prefix("DECLARE").status(INT32_MIN);
   ASSERT_THAT(run(L"exec @rc = p"), Succeeded());
