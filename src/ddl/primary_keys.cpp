@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "command/connect_info.h"
 #include "ddl/constraints.h"
 #include "host/outcome.h"
 
@@ -22,7 +23,7 @@ Draft Sys2_GenDropPrimaryKey(TransactionBlock& block, const TavKeyRecord& old_ke
                              const TavKeyRecord* new_key) {
   Constraint key{old_key};
   if (!key.table && new_key) key.table = new_key->Table;
-  return drop_constraint(block, key, text_of(block.UserName));
+  return drop_constraint(block, key, current_user(block));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "schema/keys.h"
 
+#include "command/connect_info.h"
 #include "host/list.h"
 #include "host/outcome.h"
 #include "schema/key_parts.h"
@@ -133,9 +134,9 @@ std::wstring Sys2_GetPrimaryKeyIndexName(TransactionBlock& block, std::wstring_v
   return index;
 }
 
-std::wstring_view owner_or_user(const TransactionBlock& block) {
+std::wstring owner_or_user(const TransactionBlock& block) {
   const std::wstring_view owner = text_of(block.OwnerName);
-  return names_owner(owner) ? owner : text_of(block.UserName);
+  return names_owner(owner) ? std::wstring{owner} : current_user(block);
 }
 
 void Sys2_HasPrimaryKey(TransactionBlock& block) {
@@ -148,7 +149,7 @@ void Sys2_HasPrimaryKey(TransactionBlock& block) {
 
 void Sys2_GetPrimaryKey(TransactionBlock& block) {
   if (!block.SqlText || is_temporary(block.SqlText)) return;
-  const std::wstring_view owner = owner_or_user(block);
+  const std::wstring owner = owner_or_user(block);
   const Names names = Sys2_GetPrimaryKeyColumns(block, owner, block.SqlText);
   if (names.empty()) return;
 

@@ -16,7 +16,7 @@ std::wstring Sys2_GetPrimaryKeyIndexName(TransactionBlock& block, std::wstring_v
                                          std::wstring_view table);
 
 // The owner of the table that SqlText names: OwnerName, or else the current user.
-std::wstring_view owner_or_user(const TransactionBlock& block);
+std::wstring owner_or_user(const TransactionBlock& block);
 
 // Whether the table at Arg2 has one.
 void Sys2_HasPrimaryKey(TransactionBlock& block);

@@ -75,6 +75,19 @@ TEST_P(KeyScripts, ChangeAPrimaryKey) {
   }
 }
 
+// The block's field holds the current user's name cut, which may be the whole name of another owner.
+TEST_P(KeyScripts, LeaveOutOnlyTheWholeNameOfTheCurrentUserAsOwner) {
+  const std::wstring current(40, L'u');
+  server.on("select USER_NAME()").returns({{std::string(40, 'u')}});
+  ASSERT_THAT(request(DBI_CURRENT_USER), Succeeded());
+  for (const std::wstring& owner : {current.substr(0, 30), current}) {
+    TavTableRecord* owned = table(owner.c_str(), L"t", {column(L"a")});
+    const std::wstring qualifier = owner == current ? L"" : owner + L".";
+    EXPECT_THAT(scripts(DBI_GEN_CHANGE_PRIMARY_KEY, 0, key(owned, L"pk_old", {1})),
+                ElementsAre(L"3 <alter table " + qualifier + L"t| drop constraint pk_old>"));
+  }
+}
+
 TEST_P(KeyScripts, AddForeignKeysWithTheReferencedColumns) {
   TavForeignKeyRecord* unqualified = foreign_key(t, L"fk_2", {3, 1});
   unqualified->RefOwner[0] = L'\0';

@@ -53,6 +53,14 @@ TEST_F(Keys, GiveThePrimaryKeyWithItsNameAndPlacesInTheHostsList) {
   EXPECT_THAT(request(DBI_GET_PRIMARY_KEY), Answered(0));
   EXPECT_THAT(request(DBI_GET_PRIMARY_KEY, {.sql = L"#work"}), Answered(0));
   EXPECT_THAT(sent(), ElementsAre(HasSubstr("object_id('bob.orders')")));
+
+  // The record holds the current user's name cut; the table is the whole name's.
+  const std::string current(40, 'u');
+  server.on("select USER_NAME()").returns({{current}});
+  ASSERT_THAT(request(DBI_CURRENT_USER), Succeeded());
+  server.forget();
+  request(DBI_GET_PRIMARY_KEY, {.sql = L"orders"});
+  EXPECT_THAT(sent(), Contains(HasSubstr("object_id('" + current + ".orders')")));
 }
 
 class KeyColumns : public Schema {
