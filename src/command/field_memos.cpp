@@ -10,7 +10,7 @@
 namespace tav {
 namespace {
 
-constexpr size_t most_memos = 128;
+constexpr size_t most_memos = 1024;
 
 struct FieldMemo {
   wchar_t* const* field = nullptr;  // the block's field, by its address
@@ -47,9 +47,15 @@ class FieldMemos {
     const auto memo =
         std::ranges::find_if(memos_, [&](const FieldMemo& kept) { return kept.is_of(block, field); });
     if (memo == memos_.end()) return std::nullopt;
-    if (memo->is_still_in(field)) return memo->name;
+    if (!memo->is_still_in(field)) {
+      memos_.erase(memo);
+      return std::nullopt;
+    }
+    // A field that is still read stays, so that the memos of blocks that are gone go first.
+    FieldMemo used = std::move(*memo);
     memos_.erase(memo);
-    return std::nullopt;
+    memos_.push_back(std::move(used));
+    return memos_.back().name;
   }
 
  private:

@@ -5,7 +5,7 @@
 // A memo holds while the field holds the very text that the driver put there, which is as long as the host
 // leaves it: across a disconnect and a connect again, as much as within one connection. Once the host has
 // replaced or rewritten the field, the field speaks for itself, and the memo is let go. The host frees its
-// blocks unseen, so memos are kept for a bounded number of fields; the one kept longest goes first.
+// blocks unseen, so memos are kept for a bounded number of fields; the one read least lately goes first.
 #pragma once
 
 #include <optional>
