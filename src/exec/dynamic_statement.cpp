@@ -88,9 +88,11 @@ void execute_dynamic(TransactionBlock& block) {
 
 void Sys2_PrepareDynamic(TransactionBlock& block) {
   ConnectInfo& info = *block.Connect;
-  if (!require(block, block.SqlText, L"a statement")) return;
+  // Even a refused statement takes the place of the one before.
   Sys2_CloseResults(block);
-  if (!succeeded(block) || !make_command(block, block.SqlText)) return;
+  if (!succeeded(block) || !require(block, block.SqlText, L"a statement") ||
+      !make_command(block, block.SqlText))
+    return;
 
   info.IsSelect = info.KeepPreparedCommand = is_select(block.SqlText);
   info.Prepared = std::make_shared<PreparedStatement>(block.Pool, Secret{block.SqlText});

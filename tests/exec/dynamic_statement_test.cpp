@@ -358,6 +358,19 @@ TEST_F(Prepared, NeverPretendsToRunAfterAFailure) {
   EXPECT_THAT(server.statements(), SizeIs(1));
 }
 
+// A prepare that is refused still ends the statement that it was to replace, so that the host's next values
+// never run that one.
+TEST_F(Prepared, ARefusedPrepareLeavesNoEarlierStatementToRun) {
+  server.on_prefix("delete").affects(1);
+  ASSERT_THAT(request(DBI_PREPARE, {.sql = L"delete from t where id = @Parm1"}), Succeeded());
+  ASSERT_THAT(execute({Variable::integer(1)}), Succeeded());
+  block.SqlText = nullptr;
+  EXPECT_THAT(request(DBI_PREPARE), Failed(999, HasSubstr(L"a statement")));
+  EXPECT_THAT(execute({Variable::integer(2)}), Failed(999, HasSubstr(L"a prepared statement")));
+  EXPECT_THAT(server.statements(), SizeIs(1)) << "the replaced statement ran again";
+  EXPECT_EQ(client.live().commands, 0u);
+}
+
 TEST_F(Prepared, RunsOnlyOnceAllItsValuesAreSet) {
   const std::vector good{Variable::text(L"a"), Variable::decimal(L"1", 2, 0)};
   request(DBI_PREPARE, {.sql = L"insert t values (@Parm1, @Parm2)"});
