@@ -35,6 +35,12 @@ bool Command::set_procedure(std::wstring_view name) {
   return call(client().ct_command, CS_RPC_CMD, text.c_str(), CS_NULLTERM, CS_NO_RECOMPILE);
 }
 
+bool Command::send() {
+  if (!*this) return false;
+  block_.Connect->ParametersGoneFrom.reset();
+  return call(client().ct_send);
+}
+
 Take Command::take_row_count() {
   const bool counted =
       call(client().ct_res_info, CS_ROW_COUNT, &block_.Connect->RowsAffected, CS_UNUSED, nullptr);
@@ -116,8 +122,10 @@ void Command::mark_exhausted() {
 }
 
 void close_pending(TransactionBlock& block) {
+  ConnectInfo& info = *block.Connect;
   Command::pending(block).drop();
-  static_cast<PendingStatement&>(*block.Connect) = {};
+  if (info.SqlWithParameters) info.ParametersGoneFrom = std::move(info.SqlWithParameters);
+  static_cast<PendingStatement&>(info) = {};
   end_format_only(block);
 }
 

@@ -86,7 +86,8 @@ class Command {
 
   bool set_language(std::wstring_view sql);
   bool set_procedure(std::wstring_view name);
-  bool send() { return *this && call(client().ct_send); }
+  // Another statement runs, so the host has left the one whose parameters are gone.
+  bool send();
   bool send_language(std::wstring_view sql) { return set_language(sql) && send(); }
 
   // Asks `rule`, a Take(CS_INT type), about each further result.

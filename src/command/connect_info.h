@@ -102,9 +102,10 @@ struct PendingStatement : PendingCommand {
   bool PendOtherResults = false;  // any other statement, on a shared connection
   bool ReturnStatusWanted = false;
   // Another result set is taken by running the statement again as the server ran it: a call as the batch
-  // that its rewrite made, and never one whose parameters the host gave for its one request only.
+  // that its rewrite made, and never one whose parameters the host gave for it alone: the text of such a
+  // statement, after its leading blanks, which ParametersGoneFrom keeps once the statement is closed.
   std::optional<Secret> CallBatch;
-  bool ParametersReleased = false;
+  std::optional<Secret> SqlWithParameters;
   // The prepared statement, until the host closes it, while its command is the pending one.
   std::shared_ptr<PreparedStatement> Prepared;
   bool KeepPreparedCommand = false;  // a select, whose command outlives its rows
@@ -144,6 +145,9 @@ struct ConnectInfo : SharedFields, PendingStatement {
 
   // A cursor whose place another statement has taken. It cannot be closed while that one's rows are unread.
   std::optional<PendingStatement> DisplacedCursor;
+  // The text of the last statement whose parameters went with it, until another statement runs or the
+  // connection ends.
+  std::optional<Secret> ParametersGoneFrom;
 
   // The asynchronous wait: the variable that holds the awaited command, and the last completion.
   CS_COMMAND** Awaited = nullptr;

@@ -160,6 +160,7 @@ void release_connection(TransactionBlock& block) {
   }
   static_cast<PendingStatement&>(info) = {};
   info.DisplacedCursor.reset();
+  info.ParametersGoneFrom.reset();
   block.ConnectionHandle = nullptr;
 }
 

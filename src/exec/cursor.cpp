@@ -153,7 +153,7 @@ void Sys2_CursorOpen(TransactionBlock& block, std::wstring_view sql, ZnList* lis
   command.leave_pending();
   info.IsSelect = true;
   info.CursorDeclared = !command.failed_over();
-  info.ParametersReleased = !parameters.empty();
+  if (!parameters.empty()) info.SqlWithParameters.emplace(sql);
   info.ScrollCursorOpen = scrolls(option) && walk == Walk::held && succeeded(block);
   Sys2_ReportError(block);
 }

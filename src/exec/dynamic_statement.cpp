@@ -43,8 +43,11 @@ void Sys2_ExecDynamic(TransactionBlock& block, std::wstring_view sql, ZnList* li
   if (!parameters.convert(block, list)) return;
   Command command{block};
   if (!command.set_language(sql) || !parameters.attach(command) || !command.send()) return;
-  if (!is_select(sql)) return Sys2_DrainResults(block, command);
-  if (hold_first_data(block, command)) block.Connect->ParametersReleased = !parameters.empty();
+  const bool held = is_select(sql) && hold_first_data(block, command);
+  if (!is_select(sql)) Sys2_DrainResults(block, command);
+  // The parameters go with the statement, which keeps their text while it is pending.
+  ConnectInfo& info = *block.Connect;
+  if (!parameters.empty()) (held ? info.SqlWithParameters : info.ParametersGoneFrom).emplace(sql);
 }
 
 void Sys2_PrepareSharedStatement(TransactionBlock& block, std::wstring_view sql, ZnList* list) {
@@ -88,9 +91,11 @@ void execute_dynamic(TransactionBlock& block) {
 
 void Sys2_PrepareDynamic(TransactionBlock& block) {
   ConnectInfo& info = *block.Connect;
-  if (!require(block, block.SqlText, L"a statement")) return;
+  // Even a refused statement takes the place of the one before.
   Sys2_CloseResults(block);
-  if (!succeeded(block) || !make_command(block, block.SqlText)) return;
+  if (!succeeded(block) || !require(block, block.SqlText, L"a statement") ||
+      !make_command(block, block.SqlText))
+    return;
 
   info.IsSelect = info.KeepPreparedCommand = is_select(block.SqlText);
   info.Prepared = std::make_shared<PreparedStatement>(block.Pool, Secret{block.SqlText});
@@ -103,6 +108,8 @@ void Sys2_SetParams(TransactionBlock& block) {
 
   prepared.values_failed = true;
   if (!prepared.parameters.convert(block, block.Arg2.as<ZnList>())) return;
+  if (!prepared.parameters.empty() && !info.SqlWithParameters)
+    info.SqlWithParameters.emplace(Sys2_SkipBlanks(prepared.sql.view()));
   if (!prepared.parameters.are_described()) {
     // A command cannot be told anew about a parameter, so a longer value needs another command.
     if (!std::exchange(prepared.command_is_new, false) && !make_command(block, prepared.sql.view())) return;

@@ -51,12 +51,13 @@ bool can_send_again(TransactionBlock& block) {
   if (info.Prepared) return can_send_prepared_again(block);
   if (info.CallBatch) return true;
   constexpr wchar_t parameters[] = L"the statement's parameters again";
-  if (!require(block, !info.ParametersReleased, parameters) || !require(block, block.SqlText, L"a statement"))
+  if (!require(block, !info.SqlWithParameters, parameters) || !require(block, block.SqlText, L"a statement"))
     return false;
   if (info.Command) return true;
 
   const std::wstring_view sql = Sys2_SkipBlanks(block.SqlText);
-  if (!require(block, !names_parameter(sql), parameters)) return false;
+  const bool parameters_gone = info.ParametersGoneFrom && info.ParametersGoneFrom->view() == sql;
+  if (!require(block, !parameters_gone, parameters)) return false;
   if (!is_procedure_call(sql)) return true;
   std::optional<PendingStatement> call = immediate_statement(block, sql);
   if (call) static_cast<PendingStatement&>(info) = std::move(*call);

@@ -56,16 +56,4 @@ bool is_procedure_call(std::wstring_view sql) {
   return begins_with(sql, L"exec ") || begins_with(sql, L"execute");
 }
 
-bool names_parameter(std::wstring_view sql) {
-  constexpr std::wstring_view marker = L"@Parm";
-  for (size_t at = 0, length; at < sql.size(); at += length) {
-    length = token_length(sql.substr(at));
-    const std::wstring_view token = sql.substr(at, length);
-    if (token.size() > marker.size() && starts_ignoring_case(token, marker) &&
-        std::ranges::all_of(token.substr(marker.size()), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
-      return true;
-  }
-  return false;
-}
-
 }  // namespace tav

@@ -28,8 +28,4 @@ bool begins_with(std::wstring_view sql, std::wstring_view letters);
 bool is_select(std::wstring_view sql);
 bool is_procedure_call(std::wstring_view sql);
 
-// Whether the statement names, outside quotes and comments, one of the parameters that the host gives with a
-// statement: @Parm1, @Parm2 and so on.
-bool names_parameter(std::wstring_view sql);
-
 }  // namespace tav

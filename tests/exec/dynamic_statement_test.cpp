@@ -138,6 +138,84 @@ TEST_F(DynamicStatement, TakesNoLaterResultSetOfAClosedStatementWithoutItsParame
   EXPECT_EQ(client.live().commands, 0u);
 }
 
+// What is refused is only the text of the last statement whose parameters went with it, until another
+// statement runs or the connection ends; sent again after that, it is the server that answers.
+TEST_F(DynamicStatement, TakesNoLaterResultSetOfTheLastStatementWhoseParametersWentWithIt) {
+  constexpr wchar_t sql[] = L"select @Parm1 select @Parm1";
+  server.on("select @Parm1 select @Parm1").fails(137, "Must declare variable '@Parm1'.");
+  server
+      .on_match([](const standin::Command& command) {
+        return command.text == "select @Parm1 select @Parm1" && !command.parameters.empty();
+      })
+      .returns({{1}})
+      .returns({{1}});
+  const auto run_with_its_parameter = [&] {
+    ASSERT_THAT(run(sql, {Variable::integer(1)}), Succeeded());
+    EXPECT_THAT(request(DBI_CANCEL), Succeeded());
+  };
+  const auto prepare_with_its_parameter = [&] {
+    ASSERT_THAT(request(DBI_PREPARE, {.sql = sql}), Succeeded());
+    ZnList* const list = parameter_list(transaction, {Variable::integer(1)});
+    ASSERT_THAT(request(DBI_SET_PARAMS, {.arg2 = list}), Succeeded());
+    ASSERT_THAT(request(DBI_EXECUTE_PREPARED), Succeeded());
+    EXPECT_THAT(request(DBI_CANCEL), Succeeded());
+    EXPECT_THAT(request(DBI_CLOSE_PREPARED, {.arg2 = list}), Succeeded());
+  };
+  const struct {
+    const char* name;
+    std::function<void()> before;
+    bool refused;
+  } cases[] = {
+      {"closed", run_with_its_parameter, true},
+      {"closed twice",
+       [&] {
+         run_with_its_parameter();
+         EXPECT_THAT(request(DBI_CANCEL), Succeeded());
+       },
+       true},
+      {"prepared, and closed", prepare_with_its_parameter, true},
+      {"another statement run after it",
+       [&] {
+         run_with_its_parameter();
+         EXPECT_THAT(request(DBI_EXECUTE_IMMEDIATE, {.sql = L"update t set a = 1"}), Succeeded());
+       },
+       false},
+      {"connected again",
+       [&] {
+         run_with_its_parameter();
+         EXPECT_THAT(transaction.connect(), Succeeded());
+       },
+       false},
+  };
+  for (const auto& [name, before, refused] : cases) {
+    SCOPED_TRACE(name);
+    before();
+    const size_t sent = server.statements().size();
+    const Outcome outcome = request(DBI_SELECT_RESULT_SET, {.sql = sql, .arg1 = 2});
+    if (refused) {
+      EXPECT_THAT(outcome, Failed(999, HasSubstr(L"the statement's parameters again")));
+      EXPECT_EQ(server.statements().size(), sent);
+    } else {
+      EXPECT_THAT(outcome, Failed(137, HasSubstr(L"Must declare variable")));
+      EXPECT_EQ(server.last_command().text, "select @Parm1 select @Parm1");
+    }
+    EXPECT_EQ(client.live().commands, 0u);
+  }
+}
+
+// A batch that declares a variable of a parameter's name is the host's own text, and is run again as it is.
+TEST_F(DynamicStatement, TakesALaterResultSetOfABatchThatDeclaresAParametersName) {
+  constexpr wchar_t sql[] = L"declare @Parm1 int select @Parm1 = 5 select 0 select @Parm1";
+  server.on("declare @Parm1 int select @Parm1 = 5 select 0 select @Parm1").returns({{0}}).returns({{5}});
+  ASSERT_THAT(request(DBI_EXECUTE_IMMEDIATE, {.sql = sql}), Succeeded());
+  ASSERT_THAT(request(DBI_CANCEL), Succeeded());
+  EXPECT_THAT(request(DBI_SELECT_RESULT_SET, {.sql = sql, .arg1 = 2}), Succeeded());
+  EXPECT_THAT(server.statements(),
+              ElementsAre(_, "declare @Parm1 int select @Parm1 = 5 select 0 select @Parm1"));
+  EXPECT_THAT(SelectList{transaction}.rows(), ElementsAre(L"5"));
+  EXPECT_EQ(client.live().commands, 0u);
+}
+
 class Prepared : public Connected {
  protected:
   Outcome set(const std::vector<Variable>& variables) {
@@ -356,6 +434,19 @@ TEST_F(Prepared, NeverPretendsToRunAfterAFailure) {
   EXPECT_THAT(execute({Variable::integer(2)}), Failed(999));
   EXPECT_THAT(request(DBI_CLOSE_PREPARED), Failed(999)) << "the close keeps the outcome before it";
   EXPECT_THAT(server.statements(), SizeIs(1));
+}
+
+// A prepare that is refused still ends the statement that it was to replace, so that the host's next values
+// never run that one.
+TEST_F(Prepared, ARefusedPrepareLeavesNoEarlierStatementToRun) {
+  server.on_prefix("delete").affects(1);
+  ASSERT_THAT(request(DBI_PREPARE, {.sql = L"delete from t where id = @Parm1"}), Succeeded());
+  ASSERT_THAT(execute({Variable::integer(1)}), Succeeded());
+  block.SqlText = nullptr;
+  EXPECT_THAT(request(DBI_PREPARE), Failed(999, HasSubstr(L"a statement")));
+  EXPECT_THAT(execute({Variable::integer(2)}), Failed(999, HasSubstr(L"a prepared statement")));
+  EXPECT_THAT(server.statements(), SizeIs(1)) << "the replaced statement ran again";
+  EXPECT_EQ(client.live().commands, 0u);
 }
 
 TEST_F(Prepared, RunsOnlyOnceAllItsValuesAreSet) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <utility>
-
 #include "sql/scanning.h"
 
 namespace tav {
@@ -61,19 +59,6 @@ TEST(Scanning, AKeywordIsAWholeWordOutsideQuotesAndComments) {
   };
   for (const auto& [sql, rest] : cases)
     EXPECT_EQ(sql.substr(std::min(find_keyword(sql, L"where"), sql.size())), rest);
-}
-
-TEST(Quoting, AParameterIsNamedOnlyOutsideQuotesAndComments) {
-  const std::pair<std::wstring_view, bool> cases[] = {
-      {L"select @Parm1", true},
-      {L"update t set a = @parm12 where b = 1", true},
-      {L"select a from t where b=(@Parm3)", true},
-      {L"select '@Parm1', \"@Parm1\", [@Parm1] -- @Parm1\n/* @Parm1 */", false},
-      {L"select @Parm, @Parms, @Parm1x, @P001, x@Parm1", false},
-      {L"", false},
-  };
-  for (const auto& [sql, names] : cases)
-    EXPECT_EQ(names_parameter(sql), names) << testing::PrintToString(sql);
 }
 
 }  // namespace
