@@ -11,6 +11,9 @@ enum class Execution {
   succeeded,
   refused,  // the server answered with a failure or a message
   broken,   // a call failed, and it is not known what the server did
+  // The statement never went out, though the block shows no failure: the send failed, and all that it left
+  // was a warning on the password or the login, which the host is not told of as a failure.
+  unsent,
 };
 
 // Runs the statement on a command of its own. The outcome replaces whatever return code the block held.
