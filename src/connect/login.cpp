@@ -34,7 +34,7 @@ bool set_password(TransactionBlock& block, const TavStringConverter& converter, 
     return true;
 
   const NarrowSecret given = converter.to_narrow_secret(password);
-  const std::optional<NarrowSecret> unwrapped = unwrap_password(given.view());
+  const std::optional<NarrowSecret> unwrapped = unwrap_password(password, converter);
   if (!check(block, set_property(block, CS_PASSWORD, unwrapped ? unwrapped->c_str() : given.c_str())))
     return false;
 

@@ -171,6 +171,40 @@ TEST_F(Connecting, NarrowsCredentialsInTheHostsCodePageUnlessInUtf8) {
               AllOf(Field(&Login::user, "\x81\x95\x95"), Field(&Login::password, "\xa5\x81\xa4\x93\xa3")));
 }
 
+// The transform is given the host's password, and what it unwraps goes out as the password would have.
+TEST_F(Connecting, TransformsTheHostsPasswordAndSendsWhatItUnwrapsInTheLoginsCodePage) {
+  const struct {
+    int code_page;
+    const wchar_t* dbparm;
+    const wchar_t* password;
+    std::string sent;
+  } cases[] = {{37, L"", L"vault", "\xa5\x81\xa4\x93\xa3"},
+               {850, L"", L"\u00fcber",
+                "\x81"
+                "ber"},
+               {0, L"", L"\u00fcber",
+                "\xfc"
+                "ber"},
+               {850, L"UTF8=1", L"\u00fcber",
+                "\xc3\xbc"
+                "ber"}};
+  for (const auto& [code_page, dbparm, password, sent] : cases) {
+    SCOPED_TRACE(testing::Message() << code_page << " " << testing::PrintToString(std::wstring{dbparm}));
+    host().profile_ints[{L"Database", L"CodePageIdentifier"}] = code_page;
+    transaction.set(&TransactionBlock::LoginId, L"ann");
+    transaction.set(&TransactionBlock::LoginPassword, password);
+    std::vector<std::wstring> received;
+    host().sysfunc.transform = [&](const std::wstring& given) {
+      received.push_back(given);
+      return std::optional{L"%{{" + given + L"}}%"};
+    };
+    connect(dbparm);
+    EXPECT_THAT(received, ElementsAre(password));
+    EXPECT_EQ(last_login().password, sent);
+  }
+  EXPECT_EQ(last_login().user, "ann");
+}
+
 TEST_F(Connecting, UnwrapsATransformedPasswordOnlyBetweenItsMarkers) {
   const struct {
     std::optional<std::wstring> result;
