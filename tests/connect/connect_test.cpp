@@ -205,6 +205,30 @@ TEST_F(Connecting, TransformsTheHostsPasswordAndSendsWhatItUnwrapsInTheLoginsCod
   EXPECT_EQ(last_login().user, "ann");
 }
 
+// Else the login would go out empty, and the user would hear only that the server refused it.
+TEST_F(Connecting, RefusesACodePageThatWindowsDoesNotKnowAndSendsNothing) {
+  for (const int code_page : {12345, -2}) {
+    SCOPED_TRACE(code_page);
+    host().profile_ints[{L"Database", L"CodePageIdentifier"}] = code_page;
+    request(DBI_DISCONNECT);
+    client.forget();
+    EXPECT_THAT(transaction.connect(L""),
+                Failed(rc::failure, L"Windows does not know code page " + std::to_wstring(code_page) +
+                                        L", which the setting CodePageIdentifier names for the login and "
+                                        L"the password."));
+    EXPECT_THAT(client.properties(), IsEmpty());
+    EXPECT_THAT(server.logins(), IsEmpty());
+    expect_nothing_left();
+  }
+  // Where the login does not go out in it, and in the code pages that stand for another.
+  ASSERT_THAT(transaction.connect(L"UTF8=1"), Succeeded());
+  for (const int code_page : {CP_OEMCP, CP_THREAD_ACP}) {
+    host().profile_ints[{L"Database", L"CodePageIdentifier"}] = code_page;
+    connect(L"");
+    EXPECT_EQ(last_login().user, "tester");
+  }
+}
+
 TEST_F(Connecting, UnwrapsATransformedPasswordOnlyBetweenItsMarkers) {
   const struct {
     std::optional<std::wstring> result;
