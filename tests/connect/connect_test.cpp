@@ -179,15 +179,9 @@ TEST_F(Connecting, TransformsTheHostsPasswordAndSendsWhatItUnwrapsInTheLoginsCod
     const wchar_t* password;
     std::string sent;
   } cases[] = {{37, L"", L"vault", "\xa5\x81\xa4\x93\xa3"},
-               {850, L"", L"\u00fcber",
-                "\x81"
-                "ber"},
-               {0, L"", L"\u00fcber",
-                "\xfc"
-                "ber"},
-               {850, L"UTF8=1", L"\u00fcber",
-                "\xc3\xbc"
-                "ber"}};
+               {850, L"", L"\u00fc!", "\x81!"},
+               {0, L"", L"\u00fc!", "\xfc!"},
+               {850, L"UTF8=1", L"\u00fc!", "\xc3\xbc!"}};
   for (const auto& [code_page, dbparm, password, sent] : cases) {
     SCOPED_TRACE(testing::Message() << code_page << " " << testing::PrintToString(std::wstring{dbparm}));
     host().profile_ints[{L"Database", L"CodePageIdentifier"}] = code_page;
