@@ -200,11 +200,22 @@ TEST_F(Immediate, AStatusArrivesAsAnIntegerColumnOfTheElementsTypeWould) {
     ZnHostType type;
     int32_t length;
     const wchar_t* value;  // where it is the same on both paths
-  } cases[] = {{Int, 4, L"-4"},           {BigInt, 8, L"-4"},    {SmallInt, 2, L"-4"},
-               {TinyInt, 2, nullptr},     {Decimal, 80, L"-4"},  {Money, 80, L"-4"},
-               {Char, 80, L"-4"},         {VarChar, 1, nullptr}, {LongText, 80, L"-4"},
-               {Real, 8, L"-4"},          {Double, 8, L"-4"},    {UnsignedBigInt, 8, nullptr},
-               {UnsignedInt, 4, nullptr}, {Bit, 2, nullptr},     {Timestamp, 80, nullptr}};
+  } cases[] = {{Int, 4, L"-4"},
+               {BigInt, 8, L"-4"},
+               {SmallInt, 2, L"-4"},
+               {TinyInt, 2, nullptr},
+               {Decimal, 80, L"-4"},
+               {Money, 80, L"-4"},
+               {Char, 80, L"-4"},
+               {VarChar, 1, nullptr},
+               {VarChar, 4, L"-4"},
+               {LongText, 80, L"-4"},
+               {Real, 8, L"-4"},
+               {Double, 8, L"-4"},
+               {UnsignedBigInt, 8, nullptr},
+               {UnsignedInt, 4, nullptr},
+               {Bit, 2, nullptr},
+               {Timestamp, 80, nullptr}};
   for (const auto& [type, length, value] : cases) {
     SCOPED_TRACE(testing::Message() << static_cast<int>(type) << " of " << length);
     const auto run_time = [&](const wchar_t* sql) {
