@@ -39,8 +39,7 @@ bool is_cleared_warning(TransactionBlock& block) {
 Execution execute(TransactionBlock& block, std::wstring_view sql) {
   block.ReturnCode = rc::ok;
   Command command{block};
-  if (!command.send_language(sql))
-    return is_cleared_warning(block) ? Execution::succeeded : Execution::broken;
+  if (!command.send_language(sql)) return is_cleared_warning(block) ? Execution::unsent : Execution::broken;
   trace_statement(block, sql);
 
   bool refused = false;

@@ -11,14 +11,20 @@ enum class Execution {
   succeeded,
   refused,  // the server answered with a failure or a message
   broken,   // a call failed, and it is not known what the server did
+  // The statement never went out, though the block shows no failure: the send failed, and all that it left
+  // was a warning on the password or the login, which the host is not told of as a failure.
+  unsent,
 };
 
 // Runs the statement on a command of its own. The outcome replaces whatever return code the block held.
 Execution execute(TransactionBlock& block, std::wstring_view sql);
 
-// The same, for the caller who only asks whether it succeeded.
+// The same, for the caller who only asks what the block says, and goes on as the host would: a statement that
+// was never sent, whose warning the host is not told of as a failure, counts as a success. A caller that
+// needs to know whether the server ran it asks execute.
 inline bool Sys2_NonSelEx(TransactionBlock& block, std::wstring_view sql) {
-  return execute(block, sql) == Execution::succeeded;
+  const Execution execution = execute(block, sql);
+  return execution == Execution::succeeded || execution == Execution::unsent;
 }
 
 // For CS_STATUS_RESULT: reads the status, which is 999 when no row holds one. A fetch that fails or loses its

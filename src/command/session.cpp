@@ -22,7 +22,8 @@ void restore_session(TransactionBlock& block, std::wstring_view sql) {
     const KeepFirstFailure earlier{block};
     return execute(block, sql);
   };
-  if (attempt() == Execution::broken) attempt();
+  const Execution first = attempt();
+  if (first == Execution::broken || first == Execution::unsent) attempt();
 }
 
 bool set_option(TransactionBlock& block, CS_INT option, CS_INT value) {
@@ -79,7 +80,8 @@ std::wstring home_statement(TransactionBlock& block, std::wstring_view ending) {
 bool SessionChange::make(std::wstring_view sql, std::wstring undoing_sql) {
   const KeepFirstFailure earlier{block_};
   const Execution execution = execute(block_, sql);
-  if (execution != Execution::refused) undoing_sql_ = std::move(undoing_sql);
+  if (execution == Execution::succeeded || execution == Execution::broken)
+    undoing_sql_ = std::move(undoing_sql);
   return execution == Execution::succeeded;
 }
 

@@ -11,7 +11,7 @@
 
 namespace tav {
 
-// Runs a statement that puts the session back, a second time if the first attempt broke.
+// Runs a statement that puts the session back, a second time if the first attempt broke or never went out.
 void restore_session(TransactionBlock& block, std::wstring_view sql);
 
 // False after a failure, which is in the block.
@@ -38,7 +38,8 @@ std::wstring profile_use_statement(const TransactionBlock& block, std::wstring_v
 // the database that the server says is current now. Empty after a failure, which is in the block.
 std::wstring home_statement(TransactionBlock& block, std::wstring_view ending);
 
-// A statement that is undone by another. The second is left out when the server refused the first.
+// A statement that is undone by another. The second is left out when the server refused the first, or never
+// got it.
 class SessionChange {
  public:
   explicit SessionChange(TransactionBlock& block) : block_(block) {}

@@ -8,6 +8,7 @@
 #include "connect/properties.h"
 #include "connect/services.h"
 #include "host/outcome.h"
+#include "host/text.h"
 #include "host/znshr.h"
 
 namespace tav {
@@ -34,7 +35,7 @@ bool set_password(TransactionBlock& block, const TavStringConverter& converter, 
     return true;
 
   const NarrowSecret given = converter.to_narrow_secret(password);
-  const std::optional<NarrowSecret> unwrapped = unwrap_password(given.view());
+  const std::optional<NarrowSecret> unwrapped = unwrap_password(password, converter);
   if (!check(block, set_property(block, CS_PASSWORD, unwrapped ? unwrapped->c_str() : given.c_str())))
     return false;
 
@@ -43,10 +44,30 @@ bool set_password(TransactionBlock& block, const TavStringConverter& converter, 
   return true;
 }
 
+// Windows converts in a code page that it has, or in one of those that stand for the code page of the system,
+// the thread or the console.
+bool is_known(UINT code_page) {
+  CPINFO info;
+  return GetCPInfo(code_page, &info) != FALSE;
+}
+
+// In a code page that Windows does not know, the login would go out as nothing.
+std::optional<UINT> credentials_code_page(TransactionBlock& block) {
+  if (block.Connect->UTF8) return CP_UTF8;
+  const int32_t setting = ZnShrGetProfileInt(L"Database", L"CodePageIdentifier", CP_ACP);
+  if (is_known(static_cast<UINT>(setting))) return static_cast<UINT>(setting);
+  fail(block,
+       format_text(L"Windows does not know code page %s, which the setting CodePageIdentifier names for "
+                   L"the login and the password.",
+                   {std::to_wstring(setting)}));
+  return std::nullopt;
+}
+
 // The host has a setting of its own for the code page of these two.
 bool set_credentials(TransactionBlock& block, const wchar_t* login, const wchar_t* password) {
-  const auto code_page = static_cast<UINT>(ZnShrGetProfileInt(L"Database", L"CodePageIdentifier", CP_ACP));
-  const TavStringConverter converter{block.Connect->UTF8 ? CP_UTF8 : code_page};
+  const std::optional<UINT> code_page = credentials_code_page(block);
+  if (!code_page) return false;
+  const TavStringConverter converter{*code_page};
   return check(block, set_property(block, CS_USERNAME, converter.to_narrow_secret(text_of(login)).c_str())) &&
          set_password(block, converter, password);
 }

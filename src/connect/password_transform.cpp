@@ -1,6 +1,5 @@
 #include "connect/password_transform.h"
 
-#include "client/converter.h"
 #include "client/trust.h"
 #include "host/module.h"
 #include "host/reference.h"
@@ -54,20 +53,15 @@ Secret transform(const Secret& password) {
 
 }  // namespace
 
-std::optional<NarrowSecret> unwrap_password(std::string_view password) {
+std::optional<NarrowSecret> unwrap_password(std::wstring_view password, const TavStringConverter& converter) {
   if (password.size() >= buffer_size) return std::nullopt;
 
-  // The ANSI code page both ways, whatever the connection's is.
-  const TavStringConverter ansi;
-  Secret wide = Secret::with_room(buffer_size);
-  ansi.ToWideBuffer(wide.buffer(), password);
-
-  const Secret result = transform(wide);
+  const Secret result = transform(Secret{password});
   std::wstring_view text = result.view();
   if (!text.starts_with(opening_marker) || !text.ends_with(closing_marker)) return std::nullopt;
   text.remove_prefix(opening_marker.size());
   text.remove_suffix(closing_marker.size());
-  return ansi.to_narrow_secret(text);
+  return converter.to_narrow_secret(text);
 }
 
 }  // namespace tav

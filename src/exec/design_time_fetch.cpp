@@ -155,8 +155,11 @@ bool Sys2_MoveRowToHost(TransactionBlock& block) {
   bool is_whole = true;
   if (info.StatusPending) {
     const TavColumnRecord* first = Elements<TavColumnRecord>{block.ColumnList}.first();
-    is_whole =
-        require(block, first, L"a place for the return status") && deliver_status(block, variable_of(*first));
+    is_whole = require(block, first, L"a place for the return status");
+    if (is_whole) {
+      HostVariable status = variable_of(*first);
+      is_whole = deliver_status(block, status);
+    }
   }
   if (!is_at_rows(info)) return is_whole;
 

@@ -466,6 +466,33 @@ bool deliver_in_place(TransactionBlock& block, const TavSelectColumn& variable, 
   return has_place && is_whole;
 }
 
+CS_DATAFMT format_of(const ColumnForm& form) {
+  CS_DATAFMT format = data_format(form.datatype, form.size, form.format);
+  format.precision = form.precision;
+  format.scale = form.scale;
+  return format;
+}
+
+bool is_date_or_time(const ColumnForm& form) {
+  switch (form.datatype) {
+    case CS_DATETIME_TYPE:
+    case CS_DATETIME4_TYPE:
+    case CS_DATE_TYPE:
+    case CS_TIME_TYPE: return true;
+    default: return false;
+  }
+}
+
+// The client library converts the status into the column as a fetch converts a value: whole, cut, or, where
+// the form cannot hold the number, not at all. No date or time holds a number.
+void take_status(const TransactionBlock& block, BoundColumn& column, CS_INT status) {
+  if (is_date_or_time(column.form)) return;
+  const CS_DATAFMT from = data_format(CS_INT_TYPE, sizeof status), to = format_of(column.form);
+  const CS_RETCODE code =
+      client().cs_convert(block.Connect->Context, &from, &status, &to, column.bytes(), &column.length);
+  if (code != CS_SUCCEED && column.length > 0) column.indicator = 1;
+}
+
 void choose_put(BoundColumn& column, ZnHostType type) {
   column.host_type = type;
   column.put = put_for(type, column.form);
@@ -473,10 +500,7 @@ void choose_put(BoundColumn& column, ZnHostType type) {
 
 // Into the host's variable at `place`, or without one into the column's own memory.
 bool bind_column(Command& command, size_t index, BoundColumn& column, void* place) {
-  const ColumnForm& form = column.form;
-  CS_DATAFMT format = data_format(form.datatype, form.size, form.format);
-  format.precision = form.precision;
-  format.scale = form.scale;
+  const CS_DATAFMT format = format_of(column.form);
   column.variable = place;
   column.is_bound = command.call(client().ct_bind, static_cast<CS_INT>(index + 1), &format,
                                  place ? place : column.bytes(), &column.length, &column.indicator);
@@ -569,7 +593,7 @@ bool holds_variables(const BoundRow& row, std::span<const TavSelectColumn> colum
   return is_whole;
 }
 
-bool deliver_status(TransactionBlock& block, const HostVariable& variable) {
+bool deliver_status(TransactionBlock& block, HostVariable& variable) {
   if (!has_buffers(block, variable)) return false;
   ConnectInfo& info = *block.Connect;
   if (!std::exchange(info.StatusPending, false)) {
@@ -577,13 +601,12 @@ bool deliver_status(TransactionBlock& block, const HostVariable& variable) {
     return true;
   }
   info.StatusDelivered = true;
-  *variable.indicator = 0;
-  if (variable.type == ZnHostType::Double) return put(variable, static_cast<double>(info.ReturnStatus));
-  if (variable.type == ZnHostType::Real && variable.path == FetchPath::run_time)
-    return put(variable, static_cast<float>(info.ReturnStatus));
-  const bool takes_integer = variable.path == FetchPath::run_time || variable.type == ZnHostType::Int ||
-                             variable.type == ZnHostType::Long;
-  return !takes_integer || put(variable, info.ReturnStatus);
+  // As a fetched integer column would be, in the form in which it is bound for a variable of that type.
+  variable.server_type = TypeId::Int;
+  BoundColumn column{form_for(info, variable)};
+  choose_put(column, variable.type);
+  take_status(block, column, info.ReturnStatus);
+  return deliver(block, variable, column);
 }
 
 bool parse_decimal(TransactionBlock& block, std::string_view text, ZnDecimal& decimal) {

@@ -67,7 +67,9 @@ bool holds_variables(const BoundRow& row, std::span<const TavSelectColumn> colum
 // fails is in the block. Each column is bound already, as a run-time fetch sees to for each of the host's.
 bool deliver_column(TransactionBlock& block, size_t index, HostVariable& variable);
 bool deliver_columns(TransactionBlock& block, std::span<TavSelectColumn> columns);
-bool deliver_status(TransactionBlock& block, const HostVariable& variable);
+// The return status, when it is due, as a fetched integer column would be. At run time a text that does not
+// fit replaces the variable's data.
+bool deliver_status(TransactionBlock& block, HostVariable& variable);
 
 // Holds any number of the server as text.
 constexpr size_t number_text_size = 100;

@@ -75,8 +75,16 @@ bool is_bound_for_fetch(TransactionBlock& block, Command& command, std::span<Tav
   return is_bound || bind_columns(block, command, columns);
 }
 
+// A text that is longer than its buffer replaces it, as in a column.
+bool deliver_status(TransactionBlock& block, TavSelectColumn& element) {
+  HostVariable variable = variable_of(element);
+  const bool is_whole = deliver_status(block, variable);
+  element.Data = variable.data;
+  return is_whole;
+}
+
 bool Sys2_ConvertFetchedRow(TransactionBlock& block, const SelectList& list) {
-  const bool is_status_whole = !list.status || deliver_status(block, variable_of(*list.status));
+  const bool is_status_whole = !list.status || deliver_status(block, *list.status);
   return (!is_at_rows(*block.Connect) || deliver_columns(block, list.columns)) && is_status_whole;
 }
 

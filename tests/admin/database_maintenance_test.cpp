@@ -164,6 +164,35 @@ TEST_F(MaintainGroups, ReturnsToTheShownDatabaseWhenASwitchBreaksOff) {
   EXPECT_THAT(windows.boxes, SizeIs(1));
 }
 
+// A warning left from before clears a failed send for the host, but the statement never ran: the dialog has
+// not entered the database, and the way home is tried again.
+TEST_F(MaintainGroups, KnowsThatAUseThatWasNeverSentNeverRan) {
+  const auto queue_warning_and_fail_the_next_send = [&](CS_INT warning) {
+    server.on("select 1").says({{warning, 10, "soon"}}).returns({{1}}).once();
+    ASSERT_THAT(request(DBI_EXECUTE, {.sql = L"select 1", .arg1 = 1}), Succeeded());
+    ASSERT_THAT(request(DBI_CANCEL), Succeeded());
+    server.forget();
+    client.fail({.call = "ct_send", .message = false});
+  };
+  for (const CS_INT warning : {4023, 11218}) {
+    SCOPED_TRACE(warning);
+    windows.boxes.clear();
+    open([&](DialogUser dialog) {
+      dialog.choose(IDC_DATABASES, L"shop");
+      queue_warning_and_fail_the_next_send(warning);
+      dialog.choose(IDC_DATABASES, L"old stock");
+      EXPECT_THAT(dialog.selected(IDC_DATABASES), ElementsAre(L"shop"));
+      EXPECT_THAT(server.statements(), IsEmpty());
+
+      queue_warning_and_fail_the_next_send(warning);
+      dialog.click(IDCANCEL);
+    });
+    EXPECT_THAT(server.statements(), ElementsAre("use shop "));
+    EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"soon")));
+    EXPECT_EQ(block.ReturnCode, 0);
+  }
+}
+
 TEST_F(MaintainGroups, StaysInTheLastDatabaseWhenTheProfileHasNone) {
   transaction.set(&TransactionBlock::DatabaseName, L"");
   open([&](DialogUser dialog) {

@@ -171,6 +171,58 @@ TEST_F(Connecting, NarrowsCredentialsInTheHostsCodePageUnlessInUtf8) {
               AllOf(Field(&Login::user, "\x81\x95\x95"), Field(&Login::password, "\xa5\x81\xa4\x93\xa3")));
 }
 
+// The transform is given the host's password, and what it unwraps goes out as the password would have.
+TEST_F(Connecting, TransformsTheHostsPasswordAndSendsWhatItUnwrapsInTheLoginsCodePage) {
+  const struct {
+    int code_page;
+    const wchar_t* dbparm;
+    const wchar_t* password;
+    std::string sent;
+  } cases[] = {{37, L"", L"vault", "\xa5\x81\xa4\x93\xa3"},
+               {850, L"", L"\u00fc!", "\x81!"},
+               {0, L"", L"\u00fc!", "\xfc!"},
+               {850, L"UTF8=1", L"\u00fc!", "\xc3\xbc!"}};
+  for (const auto& [code_page, dbparm, password, sent] : cases) {
+    SCOPED_TRACE(testing::Message() << code_page << " " << testing::PrintToString(std::wstring{dbparm}));
+    host().profile_ints[{L"Database", L"CodePageIdentifier"}] = code_page;
+    transaction.set(&TransactionBlock::LoginId, L"ann");
+    transaction.set(&TransactionBlock::LoginPassword, password);
+    std::vector<std::wstring> received;
+    host().sysfunc.transform = [&](const std::wstring& given) {
+      received.push_back(given);
+      return std::optional{L"%{{" + given + L"}}%"};
+    };
+    connect(dbparm);
+    EXPECT_THAT(received, ElementsAre(password));
+    EXPECT_EQ(last_login().password, sent);
+  }
+  EXPECT_EQ(last_login().user, "ann");
+}
+
+// Else the login would go out empty, and the user would hear only that the server refused it.
+TEST_F(Connecting, RefusesACodePageThatWindowsDoesNotKnowAndSendsNothing) {
+  for (const int code_page : {12345, -2}) {
+    SCOPED_TRACE(code_page);
+    host().profile_ints[{L"Database", L"CodePageIdentifier"}] = code_page;
+    request(DBI_DISCONNECT);
+    client.forget();
+    EXPECT_THAT(transaction.connect(L""),
+                Failed(rc::failure, L"Windows does not know code page " + std::to_wstring(code_page) +
+                                        L", which the setting CodePageIdentifier names for the login and "
+                                        L"the password."));
+    EXPECT_THAT(client.properties(), IsEmpty());
+    EXPECT_THAT(server.logins(), IsEmpty());
+    expect_nothing_left();
+  }
+  // Where the login does not go out in it, and in the code pages that stand for another.
+  ASSERT_THAT(transaction.connect(L"UTF8=1"), Succeeded());
+  for (const int code_page : {CP_OEMCP, CP_THREAD_ACP}) {
+    host().profile_ints[{L"Database", L"CodePageIdentifier"}] = code_page;
+    connect(L"");
+    EXPECT_EQ(last_login().user, "tester");
+  }
+}
+
 TEST_F(Connecting, UnwrapsATransformedPasswordOnlyBetweenItsMarkers) {
   const struct {
     std::optional<std::wstring> result;

@@ -255,6 +255,74 @@ TEST_F(Immediate, AStatusAloneIsOneRow) {
   }
 }
 
+// The host may retype the status element as it may retype any column: it gets the status as a fetched
+// integer column of that type and length gets its value.
+TEST_F(Immediate, AStatusArrivesAsAnIntegerColumnOfTheElementsTypeWould) {
+  server.on_prefix("DECLARE").status(-4);
+  server.on("select -4").returns({{-4}});
+  using enum ZnHostType;
+  const struct {
+    ZnHostType type;
+    int32_t length;
+    const wchar_t* value;  // where it is the same on both paths
+  } cases[] = {{Int, 4, L"-4"},
+               {BigInt, 8, L"-4"},
+               {SmallInt, 2, L"-4"},
+               {TinyInt, 2, nullptr},
+               {Decimal, 80, L"-4"},
+               {Money, 80, L"-4"},
+               {Char, 80, L"-4"},
+               {VarChar, 1, nullptr},
+               {VarChar, 4, L"-4"},
+               {LongText, 80, L"-4"},
+               {Real, 8, L"-4"},
+               {Double, 8, L"-4"},
+               {UnsignedBigInt, 8, nullptr},
+               {UnsignedInt, 4, nullptr},
+               {Bit, 2, nullptr},
+               {Timestamp, 80, nullptr}};
+  for (const auto& [type, length, value] : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(type) << " of " << length);
+    const auto run_time = [&](const wchar_t* sql) {
+      EXPECT_THAT(run(sql), Succeeded());
+      return SelectList{transaction,
+                        [&](auto& columns) {
+                          columns[0].HostType = type;
+                          columns[0].Length = length;
+                        }}
+          .rows();
+    };
+    const auto design_time = [&](const wchar_t* sql) {
+      EXPECT_THAT(run(sql), Succeeded());
+      return ColumnList{transaction,
+                        [&](auto& columns) {
+                          columns[0]->HostType = type;
+                          columns[0]->Length = length;
+                        }}
+          .rows();
+    };
+    const std::vector<std::wstring> column_at_run_time = run_time(L"select -4");
+    EXPECT_EQ(run_time(L"exec @rc = p"), column_at_run_time);
+    const std::vector<std::wstring> column_at_design_time = design_time(L"select -4");
+    EXPECT_EQ(design_time(L"exec @rc = p"), column_at_design_time);
+    if (value) {
+      EXPECT_THAT(column_at_run_time, ElementsAre(value));
+      EXPECT_THAT(column_at_design_time, ElementsAre(value));
+    }
+    EXPECT_EQ(live_commands(), 0u);
+  }
+
+  // No date or time holds a number.
+  for (const ZnHostType type : {Date, Time, DateTime}) {
+    ASSERT_THAT(run(L"exec @rc = p"), Succeeded());
+    SelectList list{transaction, [&](auto& columns) {
+                      columns[0].HostType = type;
+                      columns[0].Length = 20;
+                    }};
+    EXPECT_THAT(list.rows(), ElementsAre(L"cut 20"));
+  }
+}
+
 TEST_F(Immediate, AStatusTakesNoColumnsPlaceAndOneThatNeverComesIsNotAwaited) {
   server.on_containing("early").status(9).returns({{1}, {2}});
   server.on_containing("never").returns({{1}});
