@@ -18,56 +18,48 @@ struct ExpectedRoom {
 
 enum class Ending { handed_over, failed, in_doubt };
 
-// Opens the script of each draft after the first beforehand, to be closed again empty, for its room. Each
-// must fit it with that cost for a new line.
-bool measure_the_rest(TransactionBlock& block, std::span<const Draft> drafts,
-                      std::vector<ExpectedRoom>& rooms, ptrdiff_t new_line) {
-  for (size_t i = 1; i < drafts.size(); ++i) {
-    Script script{block, drafts[i].expected_lines};
-    if (!script.require_room(drafts[i].statement, new_line)) return false;
-    rooms[i] = {script.room(), true};
-  }
+// Opens the draft's script beforehand, to be closed again empty, for its room. The draft must fit it with
+// that cost for a new line.
+bool measure(TransactionBlock& block, const Draft& draft, ExpectedRoom& room,
+             ptrdiff_t new_line = line_break_length) {
+  Script script{block, draft.expected_lines};
+  if (!script.require_room(draft.statement, new_line)) return false;
+  room = {script.room(), true};
   return true;
 }
 
-// Each was measured at CR LF for a new line. A host that spends more shows it at the wraps of a statement
-// before its end mark: where one that follows would then no longer fit its room, this one is given up there,
-// so that the host gets neither. That room may be known only as at least the first script's: then, while
-// nothing is handed over yet, the first is given up in doubt, for the rest to be measured. One given up all
-// the same, such as the add of a key whose drop went out with no wrap to tell, ends the statements there.
-// `new_line` is the most that the host was seen to spend on a new line.
-Ending hand_over_each(TransactionBlock& block, std::span<const Draft> drafts,
-                      const std::vector<ExpectedRoom>& rooms, std::optional<Script>& script,
-                      ptrdiff_t& new_line) {
-  for (size_t i = 0; i < drafts.size(); ++i) {
-    bool in_doubt = false;
-    const auto rest_fits = [&](ptrdiff_t seen) {
-      new_line = std::max(new_line, seen);
-      for (size_t later = i + 1; later < drafts.size(); ++later) {
-        const auto& [room, known] = rooms[later];
-        if (fits_in(drafts[later].statement, room, new_line)) continue;
-        if (known) {
-          in_doubt = false;
-          return false;
-        }
-        in_doubt = in_doubt || i == 0;
-      }
-      return !in_doubt;
-    };
-    if (!script) script.emplace(block, drafts[i].expected_lines);
-    const bool clean = succeeded(block);
-    if (!script->hand_over(drafts[i].statement, Script::EndMark::written, rest_fits) && script->gave_up()) {
-      if (in_doubt) return Ending::in_doubt;
-      if (clean && drafts[i].adds_the_key_dropped_before) {
-        fail(block,
-             L"The statement that drops the key was handed over, but the one that adds the key is too long "
-             L"for the script and was not.");
-      }
-      return Ending::failed;
-    }
+// Each was measured at CR LF for a new line. A host that spends more shows it at the wraps before a key's
+// drop is handed over: where its add would then no longer fit its room, the drop is given up before its end
+// mark, so that the host gets neither. No other statement waits on what follows it. Where the add's room is
+// known only as at least the first script's, the drop is given up in doubt, for the add's room to be
+// measured. `new_line` is the most that the host was seen to spend on a new line in the request.
+Ending hand_over_draft(TransactionBlock& block, std::span<const Draft> drafts, size_t i,
+                       std::span<const ExpectedRoom> rooms, std::optional<Script>& script,
+                       ptrdiff_t& new_line) {
+  const bool drops_a_key = i + 1 < drafts.size() && drafts[i + 1].adds_the_key_dropped_before;
+  bool in_doubt = false;
+  const auto its_add_fits = [&](ptrdiff_t seen) {
+    new_line = std::max(new_line, seen);
+    if (!drops_a_key) return true;
+    const auto& [room, known] = rooms[i + 1];
+    in_doubt = !known;
+    return fits_in(drafts[i + 1].statement, room, new_line);
+  };
+  if (!script) script.emplace(block, drafts[i].expected_lines);
+  const bool clean = succeeded(block);
+  if (script->hand_over(drafts[i].statement, Script::EndMark::written, its_add_fits) || !script->gave_up()) {
     script.reset();
+    return Ending::handed_over;
   }
-  return Ending::handed_over;
+  if (in_doubt) return Ending::in_doubt;
+  // One given up all the same, such as the add of a key whose drop went out with no wrap to tell, ends the
+  // statements there.
+  if (clean && drafts[i].adds_the_key_dropped_before) {
+    fail(block,
+         L"The statement that drops the key was handed over, but the one that adds the key is too long for "
+         L"the script and was not.");
+  }
+  return Ending::failed;
 }
 
 }  // namespace
@@ -91,19 +83,25 @@ bool hand_over_in_turn(TransactionBlock& block, std::span<Draft> drafts,
   if (!std::ranges::all_of(drafts, fits_first)) {
     if (!script->require_room(drafts.front().statement)) return false;
     script.reset();
-    if (!measure_the_rest(block, drafts, rooms, line_break_length)) return false;
+    for (size_t i = 1; i < drafts.size(); ++i) {
+      if (!measure(block, drafts[i], rooms[i])) return false;
+    }
   }
 
-  const SavedOutcome before{block};
   ptrdiff_t new_line = line_break_length;
-  Ending ending = hand_over_each(block, drafts, rooms, script, new_line);
-  if (ending == Ending::in_doubt) {
-    script.reset();
-    before.restore(block);
-    if (!measure_the_rest(block, drafts, rooms, new_line)) return false;
-    ending = hand_over_each(block, drafts, rooms, script, new_line);
+  for (size_t i = 0; i < drafts.size(); ++i) {
+    const SavedOutcome before{block};
+    Ending ending = hand_over_draft(block, drafts, i, rooms, script, new_line);
+    if (ending == Ending::in_doubt) {
+      // The drop is written again once its add's room is known.
+      script.reset();
+      before.restore(block);
+      if (!measure(block, drafts[i + 1], rooms[i + 1], new_line)) return false;
+      ending = hand_over_draft(block, drafts, i, rooms, script, new_line);
+    }
+    if (ending != Ending::handed_over) return false;
   }
-  return ending == Ending::handed_over;
+  return true;
 }
 
 }  // namespace tav

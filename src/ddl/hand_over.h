@@ -1,8 +1,8 @@
 // Giving a request's finished statements to the host in scripts of their own: all of them, or none when one
 // does not fit. A statement that the host then fails to run does not hold back the rest; the block keeps the
 // first such failure. One given up half-written ends the request's statements there, and where the host
-// was seen to spend more on a new line than was counted, one that would leave a later one too little room is
-// given up before it is handed over.
+// was seen to spend more on a new line than was counted, a key's drop that would leave its add too little
+// room is given up before it is handed over.
 #pragma once
 
 #include <functional>

@@ -205,6 +205,14 @@ TEST_P(KeyScripts, NeverDropAKeyWhoseReplacementDoesNotFit) {
   EXPECT_EQ(marked->Changed, 1);
 }
 
+// The two ways in which a host may size its scripts, each to be swept from a character up to the largest.
+const struct {
+  const char* sizing;
+  size_t Host::*size;
+  size_t largest;
+} sizings[] = {{"characters", &Host::script_capacity, 600},
+               {"characters a line", &Host::script_capacity_per_line, 200}};
+
 // The host may run each statement as it is handed over, and a drop alone loses the key. A host that sizes
 // each script by the lines that it expects gives an add more room than the drop before it, and one that
 // indents its new lines spends more on them than the measure of CR LF at each break point: so in buffers of
@@ -224,12 +232,6 @@ TEST_P(KeyScripts, NeverHandOverAKeysDropWithoutItsAdd) {
     scripts(code, arg2, arg5, AnyOf(Succeeded(), Failed(rc::failure, HasSubstr(L"too long"))));
     return marked_statements();
   };
-  const struct {
-    const char* sizing;
-    size_t Host::*size;
-    size_t largest;
-  } sizings[] = {{"characters", &Host::script_capacity, 600},
-                 {"characters a line", &Host::script_capacity_per_line, 200}};
   for (const auto& [code, arg2, arg5] : pairs) {
     const Texts whole = ask(code, arg2, arg5);
     ASSERT_THAT(whole, SizeIs(2));
@@ -244,6 +246,122 @@ TEST_P(KeyScripts, NeverHandOverAKeysDropWithoutItsAdd) {
       }
       EXPECT_TRUE(taken) << "request " << code << " in " << sizing;
       host().*size = given;
+    }
+  }
+}
+
+// A statement waits on nothing but its key's add: where the host took each statement of a request alone
+// in buffers of some size, it takes them together, and a request that fails hands over whole keys' changes.
+// The cost of the measure is that of a key's add counted at the host's cost for a new line at each of its
+// break points, where it wraps at fewer: those sizes are the ones listed.
+TEST_P(KeyScripts, HandOverEveryStatementThatFitsAloneAndNoDropWithoutItsAdd) {
+  const std::wstring n(90, L'n'), m(90, L'm');
+  TavTableRecord* wide = table(n, n, {column(n), column(m)});
+  TavTableRecord* narrow = table(L"dbo", L"t", {column(L"a"), column(L"b")});  // whose drops wrap nowhere
+  const std::wstring c(118, L'c');                                             // a line of its own for each
+  TavTableRecord* tall = table(L"dbo", L"t", {column(c), column(c), column(c)});
+  // A new key first, whose add wraps and so shows what a new line costs before the first drop goes out.
+  TavForeignKeyRecord* fresh = foreign_key(narrow, m, {1, 2});
+  std::vector<TavForeignKeyRecord*> changed{
+      foreign_key(wide, n, {1}),          foreign_key(wide, m, {1, 2}), foreign_key(narrow, n, {1}),
+      foreign_key(narrow, L"k", {2}),     foreign_key(narrow, n, {1}),  foreign_key(narrow, m, {1}),
+      foreign_key(tall, L"fk", {1, 2, 3})};
+  struct Alone {
+    Request code;
+    HostWord arg2, arg5;
+  };
+  const auto drop = [&](TavTableRecord* on, std::wstring_view name) {
+    return Alone{DBI_GEN_SYNC_FOREIGN_KEYS, 0, list({foreign_key(on, name, {1})})};
+  };
+  const auto add = [&](TavTableRecord* on, std::wstring_view name, std::initializer_list<int32_t> columns) {
+    return Alone{DBI_GEN_ADD_FOREIGN_KEYS, list({foreign_key(on, name, columns)}), 0};
+  };
+  // The sizes in which each statement was handed over alone, but not all together.
+  struct Lost {
+    const char* sizing;
+    bool indents;
+    std::vector<size_t> sizes{};
+  };
+  const auto from_to = [](size_t first, size_t last) {
+    std::vector<size_t> sizes;
+    for (size_t size = first; size <= last; ++size) sizes.push_back(size);
+    return sizes;
+  };
+  const struct {
+    const char* name;
+    Request code;
+    HostWord arg2, arg5;
+    std::vector<Alone> alone;  // a request for each statement of it by itself
+    std::vector<Lost> lost;
+  } cases[] = {
+      {"209 with two changed keys",
+       DBI_GEN_SYNC_FOREIGN_KEYS,
+       list({changed[0], changed[1]}),
+       list({foreign_key(wide, n, {1}), foreign_key(wide, m, {1})}),
+       {drop(wide, n), add(wide, n, {1}), drop(wide, m), add(wide, m, {1, 2})},
+       {{"characters", true, from_to(546, 557)}}},
+      {"209 with two changed keys whose drops wrap nowhere",
+       DBI_GEN_SYNC_FOREIGN_KEYS,
+       list({changed[4], changed[5]}),
+       list({foreign_key(narrow, n, {1}), foreign_key(narrow, m, {1})}),
+       {drop(narrow, n), add(narrow, n, {1}), drop(narrow, m), add(narrow, m, {1})},
+       {{"characters", true, from_to(179, 194)}}},
+      {"209 with a new key and two changed keys whose drops wrap nowhere",
+       DBI_GEN_SYNC_FOREIGN_KEYS,
+       list({fresh, changed[2], changed[3]}),
+       list({foreign_key(narrow, n, {1}), foreign_key(narrow, L"k", {1})}),
+       {add(narrow, m, {1, 2}), drop(narrow, n), add(narrow, n, {1}), drop(narrow, L"k"),
+        add(narrow, L"k", {2})},
+       {{"characters", true, from_to(184, 194)}}},
+      // Its drop wraps nowhere, and its add more often than the measure of CR LF allows for: only the new
+      // key's wraps tell what the add will need.
+      {"209 with a new key and a changed key whose add wraps at each column",
+       DBI_GEN_SYNC_FOREIGN_KEYS,
+       list({foreign_key(tall, m, {1, 2}), changed[6]}),
+       list({foreign_key(tall, L"fk", {1})}),
+       {add(tall, m, {1, 2}), drop(tall, L"fk"), add(tall, L"fk", {1, 2, 3})},
+       {{"characters", true, from_to(458, 475)}}},
+      {"208 with several keys",
+       DBI_GEN_ADD_FOREIGN_KEYS,
+       list({foreign_key(wide, n, {1}), foreign_key(wide, m, {1, 2}), foreign_key(narrow, L"k", {2})}),
+       0,
+       {add(wide, n, {1}), add(wide, m, {1, 2}), add(narrow, L"k", {2})},
+       {}},
+  };
+  const auto ask = [&](Request code, HostWord arg2, HostWord arg5) {
+    for (TavForeignKeyRecord* key : changed) key->Changed = 1;  // which a request that hands it over clears
+    scripts(code, arg2, arg5, AnyOf(Succeeded(), Failed(rc::failure, HasSubstr(L"too long"))));
+    return marked_statements();
+  };
+  for (const auto& [name, code, arg2, arg5, alone, lost] : cases) {
+    const Texts whole = ask(code, arg2, arg5);
+    ASSERT_THAT(whole, SizeIs(alone.size())) << name;
+    for (const auto& [sizing, size, largest] : sizings) {
+      const size_t given = host().*size;
+      std::vector<size_t> not_together;
+      for (host().*size = 1; host().*size <= largest; ++(host().*size)) {
+        SCOPED_TRACE(testing::Message() << name << " in " << host().*size << " " << sizing);
+        const bool each_alone = std::ranges::all_of(alone, [&](const Alone& one) {
+          ask(one.code, one.arg2, one.arg5);
+          return block.ReturnCode == rc::ok;
+        });
+        const Texts handed_over = ask(code, arg2, arg5);
+        if (block.ReturnCode == rc::ok) {
+          ASSERT_EQ(handed_over, whole);
+          continue;
+        }
+        ASSERT_LT(handed_over.size(), whole.size());
+        ASSERT_EQ(handed_over, Texts(whole.begin(), whole.begin() + std::ssize(handed_over)));
+        EXPECT_TRUE(handed_over.empty() || handed_over.back().find(L"drop constraint") == std::wstring::npos)
+            << "a drop without its add";
+        if (each_alone) not_together.push_back(host().*size);
+      }
+      host().*size = given;
+      const auto pinned = std::ranges::find_if(lost, [&](const Lost& cost) {
+        return cost.sizing == std::string_view{sizing} && cost.indents == GetParam().indents;
+      });
+      EXPECT_EQ(not_together, pinned == lost.end() ? std::vector<size_t>{} : pinned->sizes)
+          << name << " in " << sizing;
     }
   }
 }
