@@ -21,11 +21,13 @@ bool is_allowed_with_rows_pending(Request request) {
 bool is_turned_away(TransactionBlock& block) {
   if (block.PendingState == Pending::cancelled) return true;
   if (block.PendingState == Pending::rows && !is_allowed_with_rows_pending(block.RequestCode)) {
-    fail_with_key(block, L"TAV_ROWS_PENDING");
+    refuse_rows_pending(block);
     return true;
   }
-  if (is_waiting(block) && block.RequestCode != DBI_CANCEL) {
-    fail_with_key(block, L"TAV_RESPONSE_PENDING");
+  // Only the block that waits may cancel: another block's cancel would close its own results on the
+  // connection, which is not free for that.
+  if (is_awaited(block) && !(is_waiting(block) && block.RequestCode == DBI_CANCEL)) {
+    refuse_awaited(block);
     return true;
   }
   return false;
