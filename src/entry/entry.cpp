@@ -1,5 +1,7 @@
 #include "host/entry.h"
 
+#include <utility>
+
 #include "client/texts.h"
 #include "command/wait.h"
 #include "entry/dispatch.h"
@@ -33,6 +35,48 @@ bool is_turned_away(TransactionBlock& block) {
   return false;
 }
 
+// The requests that are running on this thread, innermost first. The host may re-enter the entry from a
+// dialog or a wait that one of them shows, with the same block.
+class RunningRequest {
+ public:
+  explicit RunningRequest(const TransactionBlock& block)
+      : block_(block), outer_(std::exchange(innermost_, this)) {}
+  RunningRequest(const RunningRequest&) = delete;
+  ~RunningRequest() { innermost_ = outer_; }
+
+  static bool is_running(const TransactionBlock& block) {
+    for (const RunningRequest* request = innermost_; request; request = request->outer_) {
+      if (&request->block_ == &block) return true;
+    }
+    return false;
+  }
+
+ private:
+  static thread_local const RunningRequest* innermost_;
+
+  const TransactionBlock& block_;
+  const RunningRequest* outer_;
+};
+
+thread_local const RunningRequest* RunningRequest::innermost_ = nullptr;
+
+bool ends_or_replaces_connection(Request request) {
+  return request == DBI_DISCONNECT || request == DBI_CONNECT || request == DBI_PAINTER_CONNECT ||
+         request == DBI_SHARE_CONNECTION;
+}
+
+// A request that is running holds the block's record and connection until it returns, also while the host
+// re-enters with the same block from a dialog or a wait of that request.
+void run(TransactionBlock& block) {
+  if (ends_or_replaces_connection(block.RequestCode) && RunningRequest::is_running(block)) {
+    return fail(block,
+                L"A request of this transaction is still running, so its connection cannot be ended or "
+                L"replaced now.");
+  }
+  const RunningRequest running{block};
+  dispatch(block);
+}
+
 int32_t sql_code_of(int32_t return_code) {
   if (return_code == rc::ok) return 0;
   return return_code == rc::not_found || return_code == rc::no_more_results ? 100 : -1;
@@ -44,7 +88,7 @@ void serve(TransactionBlock& block) {
     block.Result = 0;
   }
   if (is_turned_away(block)) return;
-  guarded(block, [&] { dispatch(block); });
+  guarded(block, [&] { run(block); });
   block.SqlCode = sql_code_of(block.ReturnCode);
 }
 
