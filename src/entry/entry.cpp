@@ -1,7 +1,5 @@
 #include "host/entry.h"
 
-#include <utility>
-
 #include "client/texts.h"
 #include "command/wait.h"
 #include "entry/dispatch.h"
@@ -35,30 +33,52 @@ bool is_turned_away(TransactionBlock& block) {
   return false;
 }
 
+// A pointer in each thread's own storage. The compiler's thread_local would be the run-time's emulated
+// storage, which every request would then set up, and whose clean-up at the end of a thread may come after
+// the library is unloaded.
+class ThreadSlot {
+ public:
+  ThreadSlot() = default;
+  ThreadSlot(const ThreadSlot&) = delete;
+  ~ThreadSlot() {
+    if (index_ != TLS_OUT_OF_INDEXES) TlsFree(index_);
+  }
+
+  // Null in a thread that has set nothing, and in every thread when no slot was left.
+  void* get() const { return TlsGetValue(index_); }
+  void set(void* value) const { TlsSetValue(index_, value); }
+
+ private:
+  DWORD index_ = TlsAlloc();
+};
+
 // The requests that are running on this thread, innermost first. The host may re-enter the entry from a
 // dialog or a wait that one of them shows, with the same block.
 class RunningRequest {
  public:
-  explicit RunningRequest(const TransactionBlock& block)
-      : block_(block), outer_(std::exchange(innermost_, this)) {}
+  explicit RunningRequest(const TransactionBlock& block) : block_(block), outer_(innermost()) {
+    innermost_.set(this);
+  }
   RunningRequest(const RunningRequest&) = delete;
-  ~RunningRequest() { innermost_ = outer_; }
+  ~RunningRequest() { innermost_.set(outer_); }
 
   static bool is_running(const TransactionBlock& block) {
-    for (const RunningRequest* request = innermost_; request; request = request->outer_) {
+    for (const RunningRequest* request = innermost(); request; request = request->outer_) {
       if (&request->block_ == &block) return true;
     }
     return false;
   }
 
  private:
-  static thread_local const RunningRequest* innermost_;
+  static RunningRequest* innermost() { return static_cast<RunningRequest*>(innermost_.get()); }
+
+  static const ThreadSlot innermost_;
 
   const TransactionBlock& block_;
-  const RunningRequest* outer_;
+  RunningRequest* outer_;
 };
 
-thread_local const RunningRequest* RunningRequest::innermost_ = nullptr;
+const ThreadSlot RunningRequest::innermost_;
 
 bool ends_or_replaces_connection(Request request) {
   return request == DBI_DISCONNECT || request == DBI_CONNECT || request == DBI_PAINTER_CONNECT ||
