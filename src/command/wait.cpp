@@ -270,11 +270,12 @@ void refuse_awaited(TransactionBlock& block) { fail_with_key(block, L"TAV_RESPON
 void refuse_rows_pending(TransactionBlock& block) { fail_with_key(block, L"TAV_ROWS_PENDING"); }
 
 bool admits_statement(TransactionBlock& block) {
-  if (is_given_up(block)) {
+  const TavConnUserData* user_data = user_data_of(block);
+  if (user_data && user_data->GivenUp) {
     refuse_given_up(block);
     return false;
   }
-  if (is_awaited(block)) {
+  if (is_waiting(block) || (user_data && user_data->Awaiting)) {
     refuse_awaited(block);
     return false;
   }

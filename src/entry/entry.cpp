@@ -85,6 +85,13 @@ bool ends_or_replaces_connection(Request request) {
          request == DBI_SHARE_CONNECTION;
 }
 
+// The fetch of a row opens no dialog and does not wait (its one box is the notice of a fail-over), and what
+// it costs counts for every row.
+bool is_row_fetch(Request request) {
+  return request == DBI_FETCH_NEXT || request == DBI_RT_FETCH_NEXT || request == DBI_RT_FETCH_FIRST ||
+         request == DBI_RT_FETCH_PRIOR || request == DBI_RT_FETCH_LAST;
+}
+
 // A request that is running holds the block's record and connection until it returns, also while the host
 // re-enters with the same block from a dialog or a wait of that request.
 void run(TransactionBlock& block) {
@@ -93,6 +100,7 @@ void run(TransactionBlock& block) {
                 L"A request of this transaction is still running, so its connection cannot be ended or "
                 L"replaced now.");
   }
+  if (is_row_fetch(block.RequestCode)) return dispatch(block);
   const RunningRequest running{block};
   dispatch(block);
 }
