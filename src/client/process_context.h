@@ -13,6 +13,9 @@ struct TavConnUserData {
   TransactionBlock* Request;  // the block that made the connection, and whose pool holds this record
   bool Connected;             // ct_connect has succeeded, and the connection has not been closed
   bool GivenUp;  // closed after a cancel that the server did not acknowledge: only freeing is left
+  // The block, this one or one that shares the connection, whose request awaits the connection's outstanding
+  // call. Null while none does.
+  const TransactionBlock* Awaiting;
 };
 
 // Allocates a connection, first loading the libraries and making the context where that is still to be done.

@@ -18,7 +18,7 @@ bool has_rows(CS_INT type) {
 }  // namespace
 
 Command::Command(TransactionBlock& block) : block_(block) {
-  failed_ = !require(block, is_connected(block), L"a connection") ||
+  failed_ = !require(block, is_connected(block), L"a connection") || !admits_statement(block) ||
             !check(block, client().ct_cmd_alloc(block.ConnectionHandle, &own_));
   if (failed_) own_ = nullptr;
 }

@@ -63,6 +63,22 @@ TavConnUserData* user_data_of(const TransactionBlock& block) {
   return holder ? holder->UserData : nullptr;
 }
 
+// Marks the connection as awaited by the block, for every block that uses it, while the object lives.
+class ConnectionAwaited {
+ public:
+  explicit ConnectionAwaited(const TransactionBlock& block) : user_data_(user_data_of(block)) {
+    if (user_data_) earlier_ = std::exchange(user_data_->Awaiting, &block);
+  }
+  ConnectionAwaited(const ConnectionAwaited&) = delete;
+  ~ConnectionAwaited() {
+    if (user_data_) user_data_->Awaiting = earlier_;
+  }
+
+ private:
+  TavConnUserData* user_data_;
+  const TransactionBlock* earlier_ = nullptr;
+};
+
 constexpr const wchar_t* given_up_text =
     L"The server did not acknowledge the cancel, and the connection was closed. Disconnect, and connect "
     L"again.";
@@ -72,6 +88,8 @@ constexpr const wchar_t* given_up_text =
 // record and its handle until the host disconnects it.
 void give_up_connection(TransactionBlock& block) {
   TavConnUserData* user_data = Sys2_GetConnectionUserData(block.ConnectionHandle);
+  // Without the connection's word, a block that does not share knows the record as its own.
+  if (!user_data && !block.Connect->SharedConnection) user_data = block.Connect->UserData;
   insist(block, [&] { return client().ct_close(block.ConnectionHandle, CS_FORCE_CLOSE); });
   if (!user_data) return;
   user_data->Connected = false;
@@ -200,6 +218,7 @@ CS_RETCODE Sys2_WaitResults(TransactionBlock& block, CS_COMMAND*& command, CS_IN
   CS_RETCODE code = client().ct_results(command, &type);
   if (code == CS_PENDING) {
     const Borrowed awaited{info.Awaited, &command};
+    const ConnectionAwaited awaiting{block};
     code = Wait{block, command}.run();
   }
   if (!command) return CS_FAIL;
@@ -212,6 +231,11 @@ CS_RETCODE Sys2_WaitResults(TransactionBlock& block, CS_COMMAND*& command, CS_IN
 
 bool is_waiting(const TransactionBlock& block) {
   return block.PendingState == Pending::response || (block.Connect && block.Connect->Awaited);
+}
+
+bool is_awaited(const TransactionBlock& block) {
+  const TavConnUserData* user_data = user_data_of(block);
+  return is_waiting(block) || (user_data && user_data->Awaiting);
 }
 
 void cancel_wait(TransactionBlock& block) {
@@ -239,6 +263,28 @@ bool is_given_up(const TransactionBlock& block) {
 }
 
 void refuse_given_up(TransactionBlock& block) { fail(block, given_up_text); }
+
+void refuse_awaited(TransactionBlock& block) { fail_with_key(block, L"TAV_RESPONSE_PENDING"); }
+
+void refuse_rows_pending(TransactionBlock& block) { fail_with_key(block, L"TAV_ROWS_PENDING"); }
+
+bool admits_statement(TransactionBlock& block) {
+  const TavConnUserData* user_data = user_data_of(block);
+  if (user_data && user_data->GivenUp) {
+    refuse_given_up(block);
+    return false;
+  }
+  if (is_waiting(block) || (user_data && user_data->Awaiting)) {
+    refuse_awaited(block);
+    return false;
+  }
+  // After a fail-over, the rows went with the old server, and the session is restored on the new one.
+  if (block.PendingState == Pending::rows && !(block.Connect && block.Connect->FailingOver)) {
+    refuse_rows_pending(block);
+    return false;
+  }
+  return true;
+}
 
 CS_RETCODE CS_PUBLIC Tav0_AsyncHandler(CS_CONNECTION* connection, CS_COMMAND*, CS_INT function,
                                        CS_RETCODE status) {

@@ -14,6 +14,10 @@ CS_RETCODE Sys2_WaitResults(TransactionBlock& block, CS_COMMAND*& command, CS_IN
 // cancel, and reset PendingState, while the request that waited has yet to return.
 bool is_waiting(const TransactionBlock& block);
 
+// Whether a request of any block that uses the connection, the block's own or one that it shares, waits on
+// it. The connection then takes nothing but the cancel of the block that waits.
+bool is_awaited(const TransactionBlock& block);
+
 // Cancels the running wait. The entry then turns every request away until the host resets PendingState.
 void cancel_wait(TransactionBlock& block);
 
@@ -24,6 +28,17 @@ bool is_given_up(const TransactionBlock& block);
 
 // Fails a request on such a connection with the text that says so.
 void refuse_given_up(TransactionBlock& block);
+
+// Fail a request with the entry's texts for a connection that is awaited, and for a block whose rows the host
+// has yet to read.
+void refuse_awaited(TransactionBlock& block);
+void refuse_rows_pending(TransactionBlock& block);
+
+// Whether a statement may start on the block's connection: not when it was given up, nor while it is
+// awaited, nor while the block's rows are pending (unless they went with a server that failed over). The
+// host's requests meet these rules at the entry; this holds them for every road by which a statement starts,
+// also the dialogs and editors that the host calls directly. A refusal calls nothing, and is in the block.
+bool admits_statement(TransactionBlock& block);
 
 extern "C" CS_RETCODE CS_PUBLIC Tav0_AsyncHandler(CS_CONNECTION* connection, CS_COMMAND* command,
                                                   CS_INT function, CS_RETCODE status);

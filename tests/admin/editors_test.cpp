@@ -1,8 +1,11 @@
 #include <unknwn.h>
 
+#include "command/connect_info.h"
 #include "host/account_records.h"
 #include "standins/host/properties.h"
+#include "tests/admin/dialog_user.h"
 #include "tests/support/fixture.h"
+#include "tests/support/host_window.h"
 #include "tests/support/password_watch.h"
 
 namespace tav {
@@ -454,6 +457,78 @@ TEST_F(LoginEditor, LeavesNoPasswordInTheTraceOrInFreedMemory) {
                   {L"Password", L"a new password"},
                   {L"Confirm", L"a new password"}}),
             nullptr);
+}
+
+// The editors and the administration's dialogs, which the host calls directly, start their statements under
+// the entry's rules: on a connection that was given up, that is awaited, or whose rows are pending, they call
+// nothing and show the entry's text.
+class StatementsRefused : public Editors {
+ protected:
+  void SetUp() override {
+    Editors::SetUp();
+    block.AsyncAllowed = 1;
+    connect(L"Release='15',Async=1,DBGetTime=20");
+  }
+
+  // What Maintain Logins, opened by its exported procedure, showed.
+  std::vector<ShownBox> open_maintain_logins() {
+    windows.boxes.clear();
+    open_dialog(*this, IDD_MAINTAIN_LOGINS, "Tav5_LoginBoxProc",
+                [](DialogUser dialog) { EXPECT_THAT(dialog.items(IDC_LOGINS), IsEmpty()); });
+    return windows.boxes;
+  }
+
+  Outcome select_slowly() { return request(DBI_EXECUTE, {.sql = L"select slow", .arg1 = 1}); }
+
+  HostWindow window;
+};
+
+TEST_F(StatementsRefused, OnAConnectionThatWasGivenUp) {
+  const std::wstring given_up =
+      L"The server did not acknowledge the cancel, and the connection was closed. Disconnect, and connect "
+      L"again.";
+  for (const bool poll_fails : {false, true}) {
+    SCOPED_TRACE(poll_fails ? "the poll failed" : "Ctrl+C");
+    connect(L"Release='15',Async=1,DBGetTime=20");
+    open(EditorKind::login, FALSE, 0);
+    server.on("select slow").returns({{1}}).held().ignores_cancel();
+    poll_fails ? client.fail({.call = "ct_poll"}) : window.type(L'\x03');
+    ASSERT_THAT(select_slowly(), Failed(rc::failure, given_up));
+    block.PendingState = Pending::none;
+    client.forget();
+
+    EXPECT_EQ(save({{L"Login", L"robert"}, {L"Password", L"x"}, {L"Confirm", L"x"}}), nullptr);
+    expect_failure_shown(given_up, L"Login");
+    EXPECT_THAT(open_maintain_logins(), ElementsAre(error_box(given_up)));
+    EXPECT_THAT(client.calls(), IsEmpty());
+  }
+}
+
+TEST_F(StatementsRefused, WhileTheConnectionIsAwaited) {
+  const std::wstring response_pending = resource_text(L"TAV_RESPONSE_PENDING");
+  create(EditorKind::user);
+  server.on("select slow").returns({{1}}).held();
+  window.post([&] {
+    client.forget();
+    EXPECT_THAT(open_maintain_logins(), ElementsAre(error_box(response_pending)));
+    EXPECT_EQ(describe(FALSE, 0), S_OK);
+    EXPECT_EQ(block.ReturnCode, rc::failure);
+    EXPECT_EQ(block.MessageText, response_pending);
+    EXPECT_THAT(client.calls(), IsEmpty());
+    server.release();
+  });
+  EXPECT_THAT(select_slowly(), AllOf(Succeeded(), Field(&Outcome::text, L"")));
+  EXPECT_EQ(block.Connect->ResultType, CS_ROW_RESULT);
+}
+
+TEST_F(StatementsRefused, WhileTheHostsRowsArePending) {
+  server.on("select a from t").returns({{1}, {2}});
+  ASSERT_THAT(request(DBI_EXECUTE_IMMEDIATE, {.sql = L"select a from t"}), Succeeded());
+  block.PendingState = Pending::rows;
+  client.forget();
+  EXPECT_THAT(open_maintain_logins(), ElementsAre(error_box(resource_text(L"TAV_ROWS_PENDING"))));
+  EXPECT_THAT(client.calls(), IsEmpty());
+  EXPECT_THAT(request(DBI_CANCEL), Succeeded());
 }
 
 }  // namespace

@@ -284,6 +284,21 @@ TEST_F(ExpiredPassword, IsChangedInTheMiddleOfTheConnect) {
   EXPECT_STREQ(block.LoginPassword, L"fresh");
 }
 
+// The connect holds its record while the dialog's modal loop runs the host's messages.
+TEST_F(ExpiredPassword, KeepsTheConnectThroughADisconnectFromInsideItsDialog) {
+  expect_dialog(*this, [&](DialogUser dialog) {
+    const ConnectInfo* record = block.Connect;
+    EXPECT_THAT(request(DBI_DISCONNECT),
+                Failed(rc::failure,
+                       L"A request of this transaction is still running, so its connection "
+                       L"cannot be ended or replaced now."));
+    EXPECT_EQ(block.Connect, record);
+    enter_password(dialog, L"fresh");
+  });
+  EXPECT_THAT(transaction.connect(L"PWDialog=1"), Succeeded());
+  EXPECT_EQ(server.statements().at(0), "sp_password 'secret', 'fresh', 'tester'");
+}
+
 TEST_F(ExpiredPassword, IsThatOfTheLoginOfASecureProfile) {
   LoginProfile profile{.login = L"ann", .password = L"vault", .server = L"ASE2"};
   block.LoginProfile = &profile;

@@ -1,3 +1,5 @@
+#include <array>
+
 #include "host/dialog_request.h"
 #include "tests/admin/dialog_user.h"
 
@@ -363,6 +365,41 @@ TEST_F(PainterConnect, OffersOnlyCancelWithoutADatabase) {
   EXPECT_THAT(steps(), ElementsAre("sp_databases"));
   EXPECT_THAT(windows.boxes, IsEmpty());
   EXPECT_TRUE(is_closed());
+}
+
+// The dialog's modal loop runs the host's messages, and so its requests with this same block. None may take
+// away the connection that the connect is still making; what does not touch it still runs.
+TEST_F(PainterConnect, KeepsItsConnectionThroughTheHostsRequestsFromInsideItsDialog) {
+  const std::wstring refusal =
+      L"A request of this transaction is still running, so its connection cannot be ended or replaced now.";
+  TestTransaction other{driver.entry()};
+  ASSERT_THAT(other.connect(), Succeeded());
+  std::array<int16_t, 12> capabilities{};
+  const struct {
+    Request code;
+    Arguments arguments;
+  } requests[] = {{DBI_DISCONNECT, {}},
+                  {DBI_CONNECT, {}},
+                  {DBI_PAINTER_CONNECT, {.arg2 = &asked}},
+                  {DBI_SHARE_CONNECTION, {.arg2 = &other.block}},
+                  {DBI_CAPABILITY_ARRAY, {.arg2 = capabilities.data()}}};
+  for (const auto& [code, arguments] : requests) {
+    SCOPED_TRACE(code);
+    transaction.clear(&TransactionBlock::DatabaseName);
+    expect_dialog(*this, [&](DialogUser dialog) {
+      const ConnectInfo* record = block.Connect;
+      const testing::Matcher<Outcome> wanted =
+          code == DBI_CAPABILITY_ARRAY ? Answered(1) : Failed(rc::failure, refusal);
+      EXPECT_THAT(request(code, arguments), wanted);
+      EXPECT_EQ(block.Connect, record);
+      dialog.click(IDCANCEL);
+    });
+    server.forget();
+    EXPECT_THAT(request(DBI_PAINTER_CONNECT, {.arg2 = &asked}), Failed(rc::failure));
+    EXPECT_THAT(steps(), ElementsAre("sp_databases"));
+    EXPECT_TRUE(is_closed());
+  }
+  EXPECT_THAT(other.request(DBI_DISCONNECT), Succeeded());
 }
 
 TEST_F(PainterConnect, UsesTheChosenDatabaseAlsoUnderASecureProfile) {

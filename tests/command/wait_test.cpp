@@ -3,30 +3,10 @@
 
 #include "command/connect_info.h"
 #include "tests/support/fixture.h"
+#include "tests/support/host_window.h"
 
 namespace tav {
 namespace {
-
-// A window of the host, whose procedure does what the test posts to it.
-class HostWindow {
- public:
-  HostWindow() { SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)); }
-  ~HostWindow() { DestroyWindow(window_); }
-
-  void post(std::function<void()> work) {
-    PostMessageW(window_, WM_APP, 0, reinterpret_cast<LPARAM>(&posted_.emplace_back(std::move(work))));
-  }
-  void type(wchar_t character) { PostMessageW(window_, WM_CHAR, character, 0); }
-
- private:
-  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_APP) (*reinterpret_cast<std::function<void()>*>(lparam))();
-    return DefWindowProcW(window, message, wparam, lparam);
-  }
-
-  HWND window_ = CreateWindowW(L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-  std::deque<std::function<void()>> posted_;
-};
 
 class Waiting : public Loaded {
  protected:
@@ -38,6 +18,17 @@ class Waiting : public Loaded {
   }
 
   Outcome select() { return request(DBI_EXECUTE, {.sql = L"select slow", .arg1 = 1}); }
+
+  // A block that shares this one's connection, and waits on it as this one does.
+  void share_asynchronously(TestTransaction& sharer) {
+    ASSERT_THAT(sharer.share_connection(block), Succeeded());
+    sharer.block.AsyncAllowed = 1;
+    sharer.set(&TransactionBlock::DBParmText, L"Async=1,DBGetTime=20");
+    ZnList* items = ZnShrDBParmParse(&sharer.block);
+    ASSERT_THAT(sharer.request(DBI_SET_DBPARM, {.arg2 = items}), Succeeded());
+    ZnShrDBParmFree(&sharer.block, items);
+    client.forget();
+  }
 
   void expect_cancelled(const Outcome& outcome,
                         const wchar_t* text = resource_text(L"TAV_REQUEST_CANCELLED")) {
@@ -177,15 +168,18 @@ TEST_F(GivingUp, CallsNothingMoreOnTheConnection) {
   const struct {
     const char* wait;
     int32_t rows_wanted;
-    bool poll_fails;  // in place of Ctrl+C
+    bool poll_fails;       // in place of Ctrl+C
+    bool connection_mute;  // the connection does not give its user data
   } cases[] = {
-      {"a select", 1, false},
-      {"a select that is only described", 0, false},
-      {"a select whose poll failed", 1, true},
+      {"a select", 1, false, false},
+      {"a select that is only described", 0, false, false},
+      {"a select whose poll failed", 1, true, false},
+      {"a select whose connection does not give its record", 1, false, true},
   };
-  for (const auto& [wait, rows_wanted, poll_fails] : cases) {
+  for (const auto& [wait, rows_wanted, poll_fails, connection_mute] : cases) {
     SCOPED_TRACE(wait);
     connect(L"Release='15',Async=1,DBGetTime=20");
+    if (connection_mute) client.fail({.call = "ct_con_props", .detail = CS_USERDATA, .action = CS_GET});
     poll_fails ? client.fail({.call = "ct_poll"}) : window.type(L'\x03');
     EXPECT_THAT(request(DBI_EXECUTE, {.sql = L"select slow", .arg1 = rows_wanted}),
                 Failed(rc::failure, given_up));
@@ -198,13 +192,7 @@ TEST_F(GivingUp, CallsNothingMoreOnTheConnection) {
 // The connection is the owner's, and so is what says that it was given up.
 TEST_F(GivingUp, ByASharerHoldsForTheOwner) {
   TestTransaction sharer{driver.entry()};
-  ASSERT_THAT(sharer.share_connection(block), Succeeded());
-  sharer.block.AsyncAllowed = 1;
-  sharer.set(&TransactionBlock::DBParmText, L"Async=1");
-  ZnList* items = ZnShrDBParmParse(&sharer.block);
-  ASSERT_THAT(sharer.request(DBI_SET_DBPARM, {.arg2 = items}), Succeeded());
-  ZnShrDBParmFree(&sharer.block, items);
-  client.forget();
+  share_asynchronously(sharer);
 
   window.type(L'\x03');
   EXPECT_THAT(sharer.request(DBI_EXECUTE, {.sql = L"select slow", .arg1 = 1}), Failed(rc::failure, given_up));
@@ -240,6 +228,51 @@ TEST_F(Waiting, RefusesADisconnectUntilTheCancelledRequestHasReturned) {
   });
   EXPECT_THAT(select(), Failed(rc::failure, resource_text(L"TAV_REQUEST_CANCELLED")));
   EXPECT_THAT(request(DBI_DISCONNECT), Succeeded());
+}
+
+// While a request of one block waits on the connection, every other block that uses it is refused as the
+// waiting block would be, its cancel included, and nothing ends, replaces or sends on the connection.
+TEST_F(Waiting, KeepsTheConnectionBusyForEveryBlockThatUsesIt) {
+  const struct {
+    const char* scene;
+    bool sharer_waits;
+    Request code;
+  } cases[] = {
+      {"the owner disconnects during the sharer's wait", true, DBI_DISCONNECT},
+      {"the owner connects again during the sharer's wait", true, DBI_CONNECT},
+      {"the owner commits during the sharer's wait", true, DBI_COMMIT},
+      {"the sharer selects during the owner's wait", false, DBI_EXECUTE_IMMEDIATE},
+      {"the sharer disconnects during the owner's wait", false, DBI_DISCONNECT},
+      {"the sharer cancels during the owner's wait", false, DBI_CANCEL},
+  };
+  for (const auto& [scene, sharer_waits, code] : cases) {
+    SCOPED_TRACE(scene);
+    TestTransaction sharer{driver.entry()};
+    share_asynchronously(sharer);
+    server.on(" select a from t").returns({{1}, {2}});
+    ASSERT_THAT(sharer.request(DBI_EXECUTE_IMMEDIATE, {.sql = L" select a from t"}), Succeeded());
+    server.on("select slow").returns({{1}}).held();
+    client.forget();
+
+    TestTransaction& waiting = sharer_waits ? sharer : transaction;
+    TestTransaction& other = sharer_waits ? transaction : sharer;
+    window.post([&] {
+      // A refusal leaves the SQL code as it was.
+      const Outcome refusal = other.request(code, {.sql = L"select 1"});
+      EXPECT_EQ(refusal.code, rc::failure);
+      EXPECT_EQ(refusal.text, resource_text(L"TAV_RESPONSE_PENDING"));
+      EXPECT_EQ(waiting.block.PendingState, Pending::response);
+      server.release();
+    });
+    EXPECT_THAT(waiting.request(DBI_EXECUTE, {.sql = L"select slow", .arg1 = 1}), Succeeded());
+    EXPECT_THAT(client.calls(), Not(Contains("ct_close")));
+    EXPECT_NE(other.block.Connect, nullptr);
+
+    EXPECT_THAT(request(DBI_CANCEL), Succeeded());
+    EXPECT_THAT(sharer.request(DBI_CANCEL), Succeeded());
+    EXPECT_THAT(sharer.request(DBI_DISCONNECT), Succeeded());
+    connect(L"Release='15',Async=1,DBGetTime=20");
+  }
 }
 
 TEST_F(Waiting, RunsTheMessagesOfTheHostsMachineWhichMayCancel) {
