@@ -1,5 +1,6 @@
 #include <algorithm>
-#include <latch>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "command/connect_info.h"
@@ -450,11 +451,20 @@ TEST_F(Connecting, KeepsTheMessagesOfFourThreadsApart) {
     answer.fails(std::stoi(command.text.substr(7)), command.text);
   });
   constexpr int thread_count = 4;
-  std::latch start{thread_count};
+  // All four start together. A condition variable, since the run-time's std::latch was seen to miss a
+  // wake-up.
+  std::mutex gate;
+  std::condition_variable opened;
+  int arrived = 0;
+  const auto wait_for_all = [&] {
+    std::unique_lock lock{gate};
+    if (++arrived == thread_count) return opened.notify_all();
+    opened.wait(lock, [&] { return arrived == thread_count; });
+  };
   const auto work = [&](int32_t number) {
     TestTransaction own{driver.entry()};
     const std::wstring sql = L"delete " + std::to_wstring(number);
-    start.arrive_and_wait();
+    wait_for_all();
     for (int connection = 0; connection < 10; ++connection) {
       ASSERT_THAT(own.connect(), Succeeded());
       for (int statement = 0; statement < 10; ++statement) {
