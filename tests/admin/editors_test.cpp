@@ -228,6 +228,23 @@ TEST_F(Editors, LeaveAFailedChangeOfDatabaseInTheBlock) {
   }
 }
 
+// All that the failed send left was a warning, which the host is not told of: the block says why.
+TEST_F(Editors, FailWithNothingSavedWhereTheUseWasNeverSent) {
+  for (const auto& [kind, object] :
+       {std::pair{EditorKind::user, HostWord{&ann}}, {EditorKind::group, &sales}}) {
+    open(kind, TRUE, object);
+    server.on("select 1").says({{4023, 10, "soon"}}).returns({{1}}).once();
+    ASSERT_THAT(request(DBI_EXECUTE, {.sql = L"select 1", .arg1 = 1}), Succeeded());
+    ASSERT_THAT(request(DBI_CANCEL), Succeeded());
+    client.fail({.call = "ct_send", .message = false});
+    EXPECT_EQ(save(), nullptr);
+    EXPECT_THAT(server.statements(), IsEmpty());
+    EXPECT_THAT(windows.boxes, IsEmpty());
+    EXPECT_EQ(block.ReturnCode, rc::failure);
+    EXPECT_STREQ(block.MessageText, L"The database stock could not be entered, so nothing was saved.");
+  }
+}
+
 // The change stands, but the host's next statements run in the user's database: the user is told so.
 TEST_F(Editors, SayWhenTheSessionCannotGoBackToTheProfilesDatabase) {
   const std::wstring stays = L"no access\n\nThe session stays in the database stock.";
