@@ -187,9 +187,7 @@ TEST_F(AccountDrops, FailWithNothingDroppedWhereTheDatabaseWasNotEnteredAndTheBl
   for (const Request code : {DBI_DROP_USER, DBI_DROP_GROUP}) {
     for (const auto& [warning, call, statements] : cases) {
       SCOPED_TRACE(testing::Message() << code << " " << call);
-      server.on("select 1").says({{warning, 10, "soon"}}).returns({{1}}).once();
-      ASSERT_THAT(request(DBI_EXECUTE, {.sql = L"select 1", .arg1 = 1}), Succeeded());
-      ASSERT_THAT(request(DBI_CANCEL), Succeeded());
+      leave_warning_queued(warning);
       client.fail({.call = call, .message = false});
       EXPECT_THAT(
           drop(code),

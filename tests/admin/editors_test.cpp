@@ -233,9 +233,7 @@ TEST_F(Editors, FailWithNothingSavedWhereTheUseWasNeverSent) {
   for (const auto& [kind, object] :
        {std::pair{EditorKind::user, HostWord{&ann}}, {EditorKind::group, &sales}}) {
     open(kind, TRUE, object);
-    server.on("select 1").says({{4023, 10, "soon"}}).returns({{1}}).once();
-    ASSERT_THAT(request(DBI_EXECUTE, {.sql = L"select 1", .arg1 = 1}), Succeeded());
-    ASSERT_THAT(request(DBI_CANCEL), Succeeded());
+    leave_warning_queued(4023);
     client.fail({.call = "ct_send", .message = false});
     EXPECT_EQ(save(), nullptr);
     EXPECT_THAT(server.statements(), IsEmpty());
