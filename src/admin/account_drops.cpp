@@ -9,6 +9,8 @@
 namespace tav {
 namespace {
 
+constexpr std::wstring_view nothing_dropped = L"nothing was dropped";
+
 bool is_confirmed(const wchar_t* question_key, const wchar_t* name) {
   constexpr size_t longest_format = 99;
   const std::wstring question = format_text(cut(message_text(question_key), longest_format), {name});
@@ -29,7 +31,7 @@ void Tav7_DropUser(TransactionBlock& block) {
   const auto* record = block.Arg5.as<const TavUserRecord>();
   if (!may_drop(block, record, name, L"IDS_DELETE_USER")) return;
 
-  DatabaseVisit visit{block};
+  DatabaseVisit visit{block, nothing_dropped};
   if (!visit.Tav7_UseDatabase(field_text(record->Database))) return;
   if (!drop_user(block, name)) show_failure(nullptr, block, name);
 }
@@ -40,7 +42,7 @@ void Tav7_DropGroup(TransactionBlock& block) {
   if (!may_drop(block, record, name, L"IDS_DELETE_GROUP")) return;
 
   const std::wstring_view database = field_text(record->Database);
-  DatabaseVisit visit{block};
+  DatabaseVisit visit{block, nothing_dropped};
   if (!visit.Tav7_UseDatabase(database)) return;
   const std::vector<DatabaseUser> users = Tav7_ListUsers(block, database);
   if (!succeeded(block) || !visit.Tav7_UseDatabase(database)) return;

@@ -24,7 +24,12 @@ bool read_rows(TransactionBlock& block, Query query, const Query::Columns& colum
 // A DatabaseSwitch whose statements run in the same way. Going back keeps a failure that is in the block.
 class DatabaseVisit {
  public:
-  explicit DatabaseVisit(TransactionBlock& block) : block_(block), switch_(block) {}
+  // A visit that changes something names what it leaves undone when it cannot enter the database ("nothing
+  // was dropped"): where the block then shows no failure (the "use" never went out, or its results broke, and
+  // all it left was a warning that the host is not told of), the request fails with that. A visit that only
+  // reads names nothing, and answers as its reading does.
+  explicit DatabaseVisit(TransactionBlock& block, std::wstring_view undone = {})
+      : block_(block), undone_(undone), switch_(block) {}
   ~DatabaseVisit();
 
   bool Tav7_UseDatabase(std::wstring_view database);
@@ -34,6 +39,7 @@ class DatabaseVisit {
 
  private:
   TransactionBlock& block_;
+  std::wstring_view undone_;
   std::optional<DatabaseSwitch> switch_;
 };
 

@@ -52,7 +52,8 @@ Execution execute(TransactionBlock& block, std::wstring_view sql) {
   const bool is_broken = walk == Walk::aborted && !refused;
   const bool ends_in_message = Sys2_ReportError(block);
   command.drop();
-  if ((is_broken || ends_in_message || status != 0) && is_cleared_warning(block)) return Execution::succeeded;
+  if ((is_broken || ends_in_message || status != 0) && is_cleared_warning(block))
+    return is_broken ? Execution::broken : Execution::succeeded;
   if (command.failed()) return refused ? Execution::refused : Execution::broken;
   return succeeded(block) ? Execution::succeeded : Execution::refused;
 }

@@ -4,13 +4,16 @@
 #include <string_view>
 
 #include "command/command.h"
+#include "host/outcome.h"
 
 namespace tav {
 
 enum class Execution {
   succeeded,
   refused,  // the server answered with a failure or a message
-  broken,   // a call failed, and it is not known what the server did
+  // A call failed, and it is not known what the server did. The block may show no failure: where all that the
+  // failure left was a warning on the password or the login, the host is not told of it as one.
+  broken,
   // The statement never went out, though the block shows no failure: the send failed, and all that it left
   // was a warning on the password or the login, which the host is not told of as a failure.
   unsent,
@@ -20,11 +23,11 @@ enum class Execution {
 Execution execute(TransactionBlock& block, std::wstring_view sql);
 
 // The same, for the caller who only asks what the block says, and goes on as the host would: a statement that
-// was never sent, whose warning the host is not told of as a failure, counts as a success. A caller that
-// needs to know whether the server ran it asks execute.
+// was never sent, or whose results broke, and whose warning the host is not told of as a failure, counts as a
+// success. A caller that needs to know whether the server ran it asks execute.
 inline bool Sys2_NonSelEx(TransactionBlock& block, std::wstring_view sql) {
-  const Execution execution = execute(block, sql);
-  return execution == Execution::succeeded || execution == Execution::unsent;
+  execute(block, sql);
+  return succeeded(block);
 }
 
 // For CS_STATUS_RESULT: reads the status, which is 999 when no row holds one. A fetch that fails or loses its

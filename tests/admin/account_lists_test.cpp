@@ -177,6 +177,27 @@ TEST_F(AccountDrops, ReportAFailedMoveThoughTheGroupIsDropped) {
   EXPECT_THAT(server.statements(), Contains(drop_group));
 }
 
+// A "use" that never went out, or whose results broke, left only a warning, which the host is not told of.
+TEST_F(AccountDrops, FailWithNothingDroppedWhereTheDatabaseWasNotEnteredAndTheBlockSaysNothing) {
+  const struct {
+    CS_INT warning;
+    std::string call;
+    std::vector<std::string> statements;
+  } cases[] = {{4023, "ct_send", {}}, {11218, "ct_results", {use_stock, use_shop}}};
+  for (const Request code : {DBI_DROP_USER, DBI_DROP_GROUP}) {
+    for (const auto& [warning, call, statements] : cases) {
+      SCOPED_TRACE(testing::Message() << code << " " << call);
+      leave_warning_queued(warning);
+      client.fail({.call = call, .message = false});
+      EXPECT_THAT(
+          drop(code),
+          Failed(rc::failure, L"The database old stock could not be entered, so nothing was dropped."));
+      EXPECT_EQ(server.statements(), statements);
+      EXPECT_THAT(windows.boxes, SizeIs(1));
+    }
+  }
+}
+
 TEST_F(AccountDrops, MoveAMemberByItsWholeName) {
   block.Connect->UTF8 = true;
   const std::string long_name = utf8_e_acutes(16);

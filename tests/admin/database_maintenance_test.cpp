@@ -168,10 +168,7 @@ TEST_F(MaintainGroups, ReturnsToTheShownDatabaseWhenASwitchBreaksOff) {
 // not entered the database, and the way home is tried again.
 TEST_F(MaintainGroups, KnowsThatAUseThatWasNeverSentNeverRan) {
   const auto queue_warning_and_fail_the_next_send = [&](CS_INT warning) {
-    server.on("select 1").says({{warning, 10, "soon"}}).returns({{1}}).once();
-    ASSERT_THAT(request(DBI_EXECUTE, {.sql = L"select 1", .arg1 = 1}), Succeeded());
-    ASSERT_THAT(request(DBI_CANCEL), Succeeded());
-    server.forget();
+    leave_warning_queued(warning);
     client.fail({.call = "ct_send", .message = false});
   };
   for (const CS_INT warning : {4023, 11218}) {
@@ -191,6 +188,27 @@ TEST_F(MaintainGroups, KnowsThatAUseThatWasNeverSentNeverRan) {
     EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"soon")));
     EXPECT_EQ(block.ReturnCode, 0);
   }
+}
+
+// The "use" went out, so the server may have switched: the dialog goes back, and the restore is tried again.
+TEST_F(MaintainGroups, KnowsThatAUseWhoseResultsBrokeAfterALeftoverWarningMayNotHaveRun) {
+  const auto queue_warning_and_break_the_next_results = [&] {
+    leave_warning_queued(4023);
+    client.fail({.call = "ct_results", .message = false});
+  };
+  open([&](DialogUser dialog) {
+    dialog.choose(IDC_DATABASES, L"shop");
+    queue_warning_and_break_the_next_results();
+    dialog.choose(IDC_DATABASES, L"old stock");
+    EXPECT_THAT(dialog.selected(IDC_DATABASES), ElementsAre(L"shop"));
+    EXPECT_THAT(server.statements(), ElementsAre("use \"old stock\" ", "use shop "));
+
+    queue_warning_and_break_the_next_results();
+    dialog.click(IDCANCEL);
+  });
+  EXPECT_THAT(server.statements(), ElementsAre("use shop ", "use shop "));
+  EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"soon")));
+  EXPECT_EQ(block.ReturnCode, 0);
 }
 
 TEST_F(MaintainGroups, StaysInTheLastDatabaseWhenTheProfileHasNone) {

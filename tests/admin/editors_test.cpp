@@ -228,6 +228,21 @@ TEST_F(Editors, LeaveAFailedChangeOfDatabaseInTheBlock) {
   }
 }
 
+// All that the failed send left was a warning, which the host is not told of: the block says why.
+TEST_F(Editors, FailWithNothingSavedWhereTheUseWasNeverSent) {
+  for (const auto& [kind, object] :
+       {std::pair{EditorKind::user, HostWord{&ann}}, {EditorKind::group, &sales}}) {
+    open(kind, TRUE, object);
+    leave_warning_queued(4023);
+    client.fail({.call = "ct_send", .message = false});
+    EXPECT_EQ(save(), nullptr);
+    EXPECT_THAT(server.statements(), IsEmpty());
+    EXPECT_THAT(windows.boxes, IsEmpty());
+    EXPECT_EQ(block.ReturnCode, rc::failure);
+    EXPECT_STREQ(block.MessageText, L"The database stock could not be entered, so nothing was saved.");
+  }
+}
+
 // The change stands, but the host's next statements run in the user's database: the user is told so.
 TEST_F(Editors, SayWhenTheSessionCannotGoBackToTheProfilesDatabase) {
   const std::wstring stays = L"no access\n\nThe session stays in the database stock.";

@@ -155,6 +155,13 @@ void TestHost::connect(std::wstring_view dbparm) {
   host().trace.clear();
 }
 
+void TestHost::leave_warning_queued(CS_INT warning) {
+  server.on("select 1").says({{warning, 10, "soon"}}).returns({{1}}).once();
+  ASSERT_THAT(request(DBI_EXECUTE, {.sql = L"select 1", .arg1 = 1}), Succeeded());
+  ASSERT_THAT(request(DBI_CANCEL), Succeeded());
+  server.forget();
+}
+
 std::vector<std::string> TestHost::sent() {
   std::vector<std::string> statements = server.statements();
   server.forget();

@@ -113,6 +113,11 @@ class TestHost {
   // Connects anew, and then forgets what the server, the client library and the trace have seen.
   void connect(std::wstring_view dbparm = L"Release='15'");
 
+  // Leaves a warning on the password or the login (text "soon") in the connection's queue, where the next
+  // statement's report meets it: a select that says it is cancelled before its messages are read. The server
+  // then forgets the select.
+  void leave_warning_queued(CS_INT warning);
+
   // The statements that the server has received since the last call.
   std::vector<std::string> sent();
 

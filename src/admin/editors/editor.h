@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "admin/editors/properties.h"
@@ -48,6 +49,8 @@ class CZNTAV_BaseEditor : public IZN_DBNoUIObjectEditor {
   // Passes on whether a statement succeeded. If not, the failure is shown, followed by what became of it,
   // and then taken out of the block.
   bool checked(bool succeeded, std::wstring_view consequence = {}) const;
+  // What a Save's visit to the object's database leaves undone when it cannot enter it.
+  static constexpr std::wstring_view nothing_saved = L"nothing was saved";
   // Ends a visit to the object's database. The answer stands when the way back fails, and the user is told
   // in which database the session stays.
   void come_back(DatabaseVisit& visit, std::wstring_view database) const;

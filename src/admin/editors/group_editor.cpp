@@ -56,7 +56,7 @@ class CZNTAV_GroupEditor : public CZNTAV_BaseEditor {
     if (!database) return nullptr;
     const Names selected = split_choices(text(members_property).value_or(Secret{}).view());
 
-    DatabaseVisit visit{block_};
+    DatabaseVisit visit{block_, nothing_saved};
     if (!visit.Tav7_UseDatabase(database->view())) return nullptr;
     const bool changed = checked(create_if_new(group->view()) && move_members(group->view(), selected));
     come_back(visit, database->view());

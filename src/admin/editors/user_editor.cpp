@@ -58,7 +58,7 @@ class CZNTAV_UserEditor : public CZNTAV_BaseEditor {
     if (!login) return nullptr;
 
     const DatabaseUser user{name->c_str(), group->c_str(), login->c_str()};
-    DatabaseVisit visit{block_};
+    DatabaseVisit visit{block_, nothing_saved};
     if (!visit.Tav7_UseDatabase(database->view())) return nullptr;
     const bool changed = checked(record_ ? change_group(block_, user.GroupName, user.UserName)
                                          : add_user(block_, user, user.GroupName));
