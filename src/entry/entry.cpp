@@ -47,7 +47,7 @@ bool is_row_fetch(Request request) {
 }
 
 // A request that is running holds the block's record and connection until it returns, also while the host
-// re-enters with the same block from a dialog or a wait of that request.
+// re-enters from a dialog or a wait of that request, with the same block or another that uses the connection.
 void run(TransactionBlock& block) {
   if (ends_or_replaces_connection(block.RequestCode) && RunningRequest::holds(block)) {
     return fail(block,

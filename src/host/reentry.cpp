@@ -39,6 +39,7 @@ RunningRequest::~RunningRequest() { innermost.set(outer_); }
 bool RunningRequest::holds(const TransactionBlock& block) {
   for (const RunningRequest* request = innermost_request(); request; request = request->outer_) {
     if (&request->block_ == &block) return true;
+    if (block.ConnectionHandle && request->block_.ConnectionHandle == block.ConnectionHandle) return true;
   }
   return false;
 }

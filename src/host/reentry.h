@@ -16,7 +16,8 @@ class RunningRequest {
   RunningRequest(const RunningRequest&) = delete;
   ~RunningRequest();
 
-  // Whether a running request holds the block's record.
+  // Whether a running request holds the block's record, or the connection that the block uses: its own, or
+  // the one that it shares with the block of that request.
   static bool holds(const TransactionBlock& block);
 
  private:
