@@ -641,6 +641,20 @@ TEST_F(TableSecurity, KeepsASharersConnectionThroughTheRequestsOfItsOtherBlocks)
   EXPECT_THAT(sharer.request(DBI_DISCONNECT), Succeeded());
 }
 
+// What a refused request from inside the dialog sets in the block for itself is not left to the dialog's own.
+TEST_F(TableSecurity, KeepsItsOwnRequestThroughARefusedRequestFromInsideIt) {
+  server.on("sp_helprotect").returns({protection("sales", "Grant", "Insert")});
+  const Outcome outcome = run([&](DialogUser dialog) {
+    EXPECT_THAT(request(DBI_DISCONNECT), Failed(rc::failure));
+    dialog.choose(IDC_GRANTEES, L"sales");
+    dialog.choose(IDC_TABLES, L"orders");
+  });
+  EXPECT_THAT(outcome, Answered(0));
+  EXPECT_EQ(block.RequestCode, DBI_TABLE_SECURITY_DIALOG);
+  EXPECT_FALSE(block.Arg2);
+  EXPECT_THAT(windows.boxes, IsEmpty());
+}
+
 TEST_F(TableSecurity, PutsBackTheFieldsThatItsListsBorrow) {
   const wchar_t* sql = block.SqlText = transaction.copy(L"the host's text");
   const wchar_t* owner = block.OwnerName = transaction.copy(L"the host's owner");
