@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/module.h"
+#include "host/reentry.h"
 #include "host/znshr.h"
 
 namespace tav {
@@ -85,6 +86,12 @@ INT_PTR run_dialog(int template_id, HWND owner, DLGPROC procedure, const void* p
   INT_PTR result = 0;
   ZnShrDialogRun(this_module(), template_id, owner, procedure, reinterpret_cast<LPARAM>(parameter), &result);
   return result;
+}
+
+INT_PTR run_dialog(TransactionBlock& block, int template_id, HWND owner, DLGPROC procedure,
+                   const void* parameter) {
+  const HostsFields fields{block};
+  return run_dialog(template_id, owner, procedure, parameter);
 }
 
 }  // namespace tav

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/secret.h"
+#include "host/transaction_block.h"
 
 namespace tav {
 
@@ -111,6 +112,12 @@ class Dialog {
 
 // Runs a dialog of this library through the host, and gives the code it ended with.
 INT_PTR run_dialog(int template_id, HWND owner, DLGPROC procedure, const void* parameter = nullptr);
+
+// The same for a dialog of the request that is running with the block. The host's requests from inside it
+// set their own code and arguments in the block, which are put back when it ends; the outcome is the
+// dialog's own.
+INT_PTR run_dialog(TransactionBlock& block, int template_id, HWND owner, DLGPROC procedure,
+                   const void* parameter);
 
 // The hourglass, for the length of a scope.
 class WaitCursor {

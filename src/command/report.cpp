@@ -5,6 +5,7 @@
 #include "command/connect_info.h"
 #include "command/trace.h"
 #include "host/outcome.h"
+#include "host/reentry.h"
 
 namespace tav {
 namespace {
@@ -40,6 +41,7 @@ void show_print(TransactionBlock& block, const TavMessage& message) {
 
   if (is_tracing(block)) trace_line(block, line);
   if (block.Connect && block.Connect->DisplayPrintMsgs) {
+    const ModalBox box{block};
     MessageBoxW(nullptr, text.c_str(), procedure.c_str(), MB_ICONINFORMATION | MB_TASKMODAL);
   } else {
     copy_text(block.MessageText, line);

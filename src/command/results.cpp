@@ -5,6 +5,7 @@
 #include "command/report.h"
 #include "command/session.h"
 #include "host/borrowed.h"
+#include "host/reentry.h"
 
 namespace tav {
 
@@ -27,6 +28,7 @@ void recover_from_failover(TransactionBlock& block) {
       restore_session(block, statement);
     if (info.DelimitIdentifier) restore_option(block, CS_OPT_QUOTED_IDENT, CS_TRUE);
     if (info.FoDialog) {
+      const ModalBox box{block};
       MessageBoxW(nullptr, message_text(L"TAV_FAILOVER_ERROR_DIALOG").c_str(), product_caption,
                   MB_ICONINFORMATION | MB_TASKMODAL);
     }

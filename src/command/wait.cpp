@@ -10,6 +10,7 @@
 #include "command/session.h"
 #include "host/borrowed.h"
 #include "host/outcome.h"
+#include "host/reentry.h"
 #include "res/strings.h"
 
 namespace tav {
@@ -178,14 +179,10 @@ class Wait {
 
   // The host may send requests with this same block meanwhile. Their refusal is not this request's outcome.
   void let_host_work() {
-    const SavedOutcome outcome{block_};
-    const Borrowed request{block_.RequestCode};
-    const Borrowed argument{block_.Arg2};
-    const Borrowed result{block_.Result};
+    const HostsTurn turn{block_};
     while (block_.HostVm && !cancelled() && Sys2_ExecuteSingleHostMessage(block_.HostVm)) {
     }
     dispatch_window_messages();
-    outcome.restore(block_);
   }
 
   void dispatch_window_messages() {

@@ -13,6 +13,7 @@
 #include "exec/language_command.h"
 #include "host/borrowed.h"
 #include "host/outcome.h"
+#include "host/reentry.h"
 #include "host/znshr.h"
 
 namespace tav {
@@ -48,8 +49,11 @@ bool heed_login_message(TransactionBlock& block, HWND owner, const LoginValues& 
   const bool expires_soon = block.ReturnCode == password_expiry_warning;
   if (!expires_soon && block.ReturnCode != login_warning) return true;
   if (is_interactive(block) || (expires_soon && block.Connect->PWExpDialog)) {
-    MessageBoxW(owner, block.MessageText, message_text(L"TAV_WARNING_MSG").c_str(),
-                MB_ICONINFORMATION | MB_TASKMODAL);
+    {
+      const ModalBox box{block};
+      MessageBoxW(owner, block.MessageText, message_text(L"TAV_WARNING_MSG").c_str(),
+                  MB_ICONINFORMATION | MB_TASKMODAL);
+    }
     clear_outcome(block);
   }
   block.ReturnCode = rc::ok;

@@ -9,6 +9,7 @@
 #include "command/query.h"
 #include "exec/date_time.h"
 #include "host/outcome.h"
+#include "host/reentry.h"
 
 namespace tav {
 namespace {
@@ -206,7 +207,10 @@ bool Sys2_CheckUnicodeServerConfig(TransactionBlock& block, HWND owner) {
   const std::optional<int32_t> charset = Sys2_GetServerConfigValue(block, L"default character set id");
   if (!charset || charset == utf8_charset_id) return charset.has_value();
 
-  MessageBoxW(owner, message_text(L"IDS_CONFIGURE_SERVER").c_str(), product_caption, MB_ICONSTOP);
+  {
+    const ModalBox box{block};
+    MessageBoxW(owner, message_text(L"IDS_CONFIGURE_SERVER").c_str(), product_caption, MB_ICONSTOP);
+  }
   fail_with_key(block, L"IDS_CONNECTION_FAILED");
   return false;
 }

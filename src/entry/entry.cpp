@@ -4,6 +4,7 @@
 #include "command/wait.h"
 #include "entry/dispatch.h"
 #include "host/outcome.h"
+#include "host/reentry.h"
 
 namespace tav {
 namespace {
@@ -33,69 +34,22 @@ bool is_turned_away(TransactionBlock& block) {
   return false;
 }
 
-// A pointer in each thread's own storage. The compiler's thread_local would be the run-time's emulated
-// storage, which every request would then set up, and whose clean-up at the end of a thread may come after
-// the library is unloaded.
-class ThreadSlot {
- public:
-  ThreadSlot() = default;
-  ThreadSlot(const ThreadSlot&) = delete;
-  ~ThreadSlot() {
-    if (index_ != TLS_OUT_OF_INDEXES) TlsFree(index_);
-  }
-
-  // Null in a thread that has set nothing, and in every thread when no slot was left.
-  void* get() const { return TlsGetValue(index_); }
-  void set(void* value) const { TlsSetValue(index_, value); }
-
- private:
-  DWORD index_ = TlsAlloc();
-};
-
-// The requests that are running on this thread, innermost first. The host may re-enter the entry from a
-// dialog or a wait that one of them shows, with the same block.
-class RunningRequest {
- public:
-  explicit RunningRequest(const TransactionBlock& block) : block_(block), outer_(innermost()) {
-    innermost_.set(this);
-  }
-  RunningRequest(const RunningRequest&) = delete;
-  ~RunningRequest() { innermost_.set(outer_); }
-
-  static bool is_running(const TransactionBlock& block) {
-    for (const RunningRequest* request = innermost(); request; request = request->outer_) {
-      if (&request->block_ == &block) return true;
-    }
-    return false;
-  }
-
- private:
-  static RunningRequest* innermost() { return static_cast<RunningRequest*>(innermost_.get()); }
-
-  static const ThreadSlot innermost_;
-
-  const TransactionBlock& block_;
-  RunningRequest* outer_;
-};
-
-const ThreadSlot RunningRequest::innermost_;
-
 bool ends_or_replaces_connection(Request request) {
   return request == DBI_DISCONNECT || request == DBI_CONNECT || request == DBI_PAINTER_CONNECT ||
          request == DBI_SHARE_CONNECTION;
 }
 
-// The fetch of a row opens no dialog and does not wait (its one box is the notice of a fail-over), and what
-// it costs counts for every row.
+// The fetch of a row opens no dialog and does not wait, and what it costs counts for every row. The boxes
+// that it may show count as running on their own (ModalBox).
 bool is_row_fetch(Request request) {
   return request == DBI_FETCH_NEXT || request == DBI_RT_FETCH_NEXT || request == DBI_RT_FETCH_FIRST ||
          request == DBI_RT_FETCH_PRIOR || request == DBI_RT_FETCH_LAST;
 }
 
 // A request that is running holds the block's record and connection until it returns, also while the host
-// re-enters with the same block from a dialog or a wait of that request.
+// re-enters from a dialog or a wait of that request, with the same block or another that uses the connection.
 void run(TransactionBlock& block) {
-  if (ends_or_replaces_connection(block.RequestCode) && RunningRequest::is_running(block)) {
+  if (ends_or_replaces_connection(block.RequestCode) && RunningRequest::holds(block)) {
     return fail(block,
                 L"A request of this transaction is still running, so its connection cannot be ended or "
                 L"replaced now.");

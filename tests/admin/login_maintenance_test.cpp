@@ -297,6 +297,7 @@ TEST_F(ExpiredPassword, KeepsTheConnectThroughADisconnectFromInsideItsDialog) {
   });
   EXPECT_THAT(transaction.connect(L"PWDialog=1"), Succeeded());
   EXPECT_EQ(server.statements().at(0), "sp_password 'secret', 'fresh', 'tester'");
+  EXPECT_EQ(block.RequestCode, DBI_CONNECT);
 }
 
 TEST_F(ExpiredPassword, IsThatOfTheLoginOfASecureProfile) {

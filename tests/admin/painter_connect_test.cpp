@@ -402,6 +402,18 @@ TEST_F(PainterConnect, KeepsItsConnectionThroughTheHostsRequestsFromInsideItsDia
   EXPECT_THAT(other.request(DBI_DISCONNECT), Succeeded());
 }
 
+// The connect goes on as a painter's after a request from inside its dialog was refused.
+TEST_F(PainterConnect, ChoosesADatabaseAfterARefusedRequestFromInsideItsDialog) {
+  transaction.clear(&TransactionBlock::DatabaseName);
+  expect_dialog(*this, [&](DialogUser dialog) {
+    EXPECT_THAT(request(DBI_DISCONNECT), Failed(rc::failure));
+    dialog.double_click(IDC_DATABASE_CHOICES, L"shop");
+  });
+  EXPECT_THAT(run(), Succeeded());
+  EXPECT_EQ(block.RequestCode, DBI_PAINTER_CONNECT);
+  EXPECT_THAT(steps(), ElementsAre("sp_databases", "use shop", "catalog", "procedures"));
+}
+
 TEST_F(PainterConnect, UsesTheChosenDatabaseAlsoUnderASecureProfile) {
   LoginProfile profile{.database = L"shop", .login = L"ann", .password = L"hidden", .server = L"ASE1"};
   block.LoginProfile = &profile;

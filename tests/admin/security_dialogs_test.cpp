@@ -604,6 +604,57 @@ TEST_F(TableSecurity, AFailedGranteeListIsShownAndOffersNobody) {
   }
 }
 
+// A sharer's dialog runs on the owner's connection. The host's requests from inside it that would end or
+// replace that connection are refused, whichever block sends them, and the dialog goes on reading.
+TEST_F(TableSecurity, KeepsASharersConnectionThroughTheRequestsOfItsOtherBlocks) {
+  TestTransaction sharer{driver.entry()};
+  ASSERT_THAT(sharer.share_connection(block), Succeeded());
+  sharer.set(&TransactionBlock::UserName, L"dbo");
+  TestTransaction third{driver.entry()};
+  server.on("sp_helprotect").returns({protection("sales", "Grant", "Insert")});
+  const struct {
+    TestTransaction& sender;
+    Request code;
+  } cases[] = {{transaction, DBI_DISCONNECT},
+               {transaction, DBI_CONNECT},
+               {transaction, DBI_PAINTER_CONNECT},
+               {third, DBI_SHARE_CONNECTION}};
+  for (const auto& [sender, code] : cases) {
+    SCOPED_TRACE(code);
+    const ConnectInfo* record = block.Connect;
+    expect_dialog(*this, [&](DialogUser dialog) {
+      if (code == DBI_SHARE_CONNECTION) {
+        sender.block.ConnectionHandle = block.ConnectionHandle;
+        sender.block.ConnectionOwner = &block;
+      }
+      EXPECT_THAT(sender.request(code, {.arg2 = code == DBI_SHARE_CONNECTION ? &block : nullptr}),
+                  Failed(rc::failure,
+                         L"A request of this transaction is still running, so its connection "
+                         L"cannot be ended or replaced now."));
+      dialog.choose(IDC_GRANTEES, L"sales");
+      dialog.choose(IDC_TABLES, L"orders");
+    });
+    EXPECT_THAT(sharer.request(DBI_TABLE_SECURITY_DIALOG, {.arg2 = 0}), Answered(0));
+    EXPECT_EQ(block.Connect, record);
+    EXPECT_FALSE(third.block.Connect);
+  }
+  EXPECT_THAT(sharer.request(DBI_DISCONNECT), Succeeded());
+}
+
+// What a refused request from inside the dialog sets in the block for itself is not left to the dialog's own.
+TEST_F(TableSecurity, KeepsItsOwnRequestThroughARefusedRequestFromInsideIt) {
+  server.on("sp_helprotect").returns({protection("sales", "Grant", "Insert")});
+  const Outcome outcome = run([&](DialogUser dialog) {
+    EXPECT_THAT(request(DBI_DISCONNECT), Failed(rc::failure));
+    dialog.choose(IDC_GRANTEES, L"sales");
+    dialog.choose(IDC_TABLES, L"orders");
+  });
+  EXPECT_THAT(outcome, Answered(0));
+  EXPECT_EQ(block.RequestCode, DBI_TABLE_SECURITY_DIALOG);
+  EXPECT_FALSE(block.Arg2);
+  EXPECT_THAT(windows.boxes, IsEmpty());
+}
+
 TEST_F(TableSecurity, PutsBackTheFieldsThatItsListsBorrow) {
   const wchar_t* sql = block.SqlText = transaction.copy(L"the host's text");
   const wchar_t* owner = block.OwnerName = transaction.copy(L"the host's owner");

@@ -1,4 +1,5 @@
 #include "tests/support/fixture.h"
+#include "tests/support/host_window.h"
 
 namespace tav {
 namespace {
@@ -97,6 +98,45 @@ TEST_F(FailOver, InAFetchAlsoRestoresTheSession) {
               ElementsAre(Setting{CS_OPT_QUOTED_IDENT, CS_TRUE}, Setting{CS_OPT_QUOTED_IDENT, CS_TRUE}));
   EXPECT_THAT(request(DBI_BEGIN_TRAN), Succeeded());
   EXPECT_EQ(client.live().commands, 0u);
+}
+
+// A fetch's boxes run the host's messages, and so its requests with this same block: the notice of a
+// fail-over, and a procedure's print that the end of its rows brings. None of them may take away the record
+// under the fetch, and the fetch then ends as it would have.
+TEST_F(FailOver, AFetchKeepsItsRecordThroughADisconnectFromInsideItsBox) {
+  const struct {
+    const wchar_t* parameters;
+    bool fails_over;
+    testing::Matcher<Outcome> fetched;
+  } cases[] = {{L"Release='15',FoDialog=1", true, Failed(rc::failure, L"")},
+               {L"Release='15',DisplayPrintMsgs=1", false, EndedWith(rc::not_found)}};
+  for (const auto& [parameters, fails_over, fetched] : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring{parameters}));
+    connect(parameters);
+    if (fails_over) {
+      server.on("select").returns({{1}}).fails_over_in_fetch();
+    } else {
+      server.on("select").returns({{1}}).prints("hello", "p", 12);
+    }
+    ASSERT_THAT(request(DBI_EXECUTE, {.sql = L"select", .arg1 = 1}), Succeeded());
+    if (!fails_over) {
+      ASSERT_THAT(request(DBI_RT_FETCH_NEXT), Succeeded());
+    }
+    const ConnectInfo* record = block.Connect;
+    HostWindow window;
+    std::optional<Outcome> inner;
+    window.post([&] { inner = request(DBI_DISCONNECT); });
+    EXPECT_THAT(request(DBI_RT_FETCH_NEXT), fetched);
+    ASSERT_TRUE(inner);
+    EXPECT_THAT(*inner, Failed(rc::failure,
+                               L"A request of this transaction is still running, so its connection "
+                               L"cannot be ended or replaced now."));
+    EXPECT_EQ(block.Connect, record);
+    EXPECT_THAT(windows.boxes, SizeIs(1));
+    EXPECT_THAT(request(DBI_DISCONNECT), Succeeded());
+    windows.boxes.clear();
+    server.forget();
+  }
 }
 
 TEST_F(FailOver, WithNothingToRestoreSendsNothingAndStillFails) {

@@ -5,6 +5,7 @@
 
 #include "command/connect_info.h"
 #include "host/dialog_request.h"
+#include "tests/support/host_window.h"
 #include "tests/support/password_watch.h"
 
 namespace tav {
@@ -535,6 +536,26 @@ TEST_F(ConnectingForThePainter, NeedsAServerThatCanSpeakUtf8) {
   expect_nothing_left();
   EXPECT_THAT(windows.boxes,
               ElementsAre(ShownBox{resource_text(L"IDS_CONFIGURE_SERVER"), L"Corvanta", MB_ICONSTOP}));
+}
+
+// The warning's box runs the host's messages. A request refused from inside it leaves the connect a
+// painter's, which still checks the server's conversions.
+TEST_F(ConnectingForThePainter, StaysThePaintersThroughARefusedRequestFromInsideItsWarning) {
+  configure(0, 1);
+  server.accept_logins({{4023, 10, "Expires soon."}});
+  HostWindow window;
+  std::optional<Outcome> inner;
+  window.post([&] { inner = request(DBI_DISCONNECT); });
+  EXPECT_THAT(connect_painter(L"UTF8=1,PWExpDialog=1"),
+              Failed(rc::failure, resource_text(L"IDS_CONNECTION_FAILED")));
+  ASSERT_TRUE(inner);
+  EXPECT_THAT(*inner, Failed(rc::failure,
+                             L"A request of this transaction is still running, so its connection "
+                             L"cannot be ended or replaced now."));
+  EXPECT_EQ(block.RequestCode, DBI_PAINTER_CONNECT);
+  EXPECT_THAT(windows.boxes, ElementsAre(Field(&ShownBox::text, L"Expires soon."),
+                                         Field(&ShownBox::text, resource_text(L"IDS_CONFIGURE_SERVER"))));
+  expect_nothing_left();
 }
 
 class Sharing : public Loaded {

@@ -108,7 +108,7 @@ bool run(TransactionBlock& block, HWND owner, TavLoginRecord& login, std::option
          const wchar_t* callers_password) {
   TavPasswordDialogParams params{block, login, std::wstring{title_id ? module_string(*title_id) : L""},
                                  callers_password};
-  return run_dialog(IDD_CHANGE_PASSWORD, owner, Tav5_ChangePasswordBoxProc, &params) > 0;
+  return run_dialog(block, IDD_CHANGE_PASSWORD, owner, Tav5_ChangePasswordBoxProc, &params) > 0;
 }
 
 }  // namespace

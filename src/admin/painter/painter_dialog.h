@@ -15,8 +15,7 @@ inline std::wstring caption_of(const TavDialogRequest& request) {
 inline bool run_painter_dialog(TransactionBlock& block, const TavDialogRequest& request, int template_id,
                                DLGPROC procedure) {
   block.Arg2 = &request;
-  const bool done = run_dialog(template_id, request.Parent, procedure, &block) > 0;
-  block.Arg2 = &request;  // trace lines pass through it
+  const bool done = run_dialog(block, template_id, request.Parent, procedure, &block) > 0;
   if (!done && succeeded(block)) block.ReturnCode = rc::failure;
   return succeeded(block);
 }

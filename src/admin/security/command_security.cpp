@@ -131,7 +131,7 @@ INT_PTR CALLBACK Tav9_CommandBoxProc(HWND window, UINT message, WPARAM wparam, L
 }
 
 void run_command_security(TransactionBlock& block) {
-  run_dialog(IDD_COMMANDS_SECURITY, block.Arg2.as<HWND__>(), Tav9_CommandBoxProc, &block);
+  run_dialog(block, IDD_COMMANDS_SECURITY, block.Arg2.as<HWND__>(), Tav9_CommandBoxProc, &block);
 }
 
 }  // namespace tav

@@ -96,7 +96,7 @@ INT_PTR CALLBACK Tav8_SecurityBoxProc(HWND window, UINT message, WPARAM wparam, 
 }
 
 void run_table_security(TransactionBlock& block) {
-  run_dialog(IDD_TABLE_SECURITY, block.Arg2.as<HWND__>(), Tav8_SecurityBoxProc, &block);
+  run_dialog(block, IDD_TABLE_SECURITY, block.Arg2.as<HWND__>(), Tav8_SecurityBoxProc, &block);
 }
 
 }  // namespace tav

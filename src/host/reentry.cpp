@@ -1,0 +1,47 @@
+#include "host/reentry.h"
+
+#include <windows.h>
+
+namespace tav {
+namespace {
+
+// A pointer in each thread's own storage. The compiler's thread_local would be the run-time's emulated
+// storage, which every request would then set up, and whose clean-up at the end of a thread may come after
+// the library is unloaded.
+class ThreadSlot {
+ public:
+  ThreadSlot() = default;
+  ThreadSlot(const ThreadSlot&) = delete;
+  ~ThreadSlot() {
+    if (index_ != TLS_OUT_OF_INDEXES) TlsFree(index_);
+  }
+
+  // Null in a thread that has set nothing, and in every thread when no slot was left.
+  void* get() const { return TlsGetValue(index_); }
+  void set(void* value) const { TlsSetValue(index_, value); }
+
+ private:
+  DWORD index_ = TlsAlloc();
+};
+
+const ThreadSlot innermost;
+
+RunningRequest* innermost_request() { return static_cast<RunningRequest*>(innermost.get()); }
+
+}  // namespace
+
+RunningRequest::RunningRequest(const TransactionBlock& block) : block_(block), outer_(innermost_request()) {
+  innermost.set(this);
+}
+
+RunningRequest::~RunningRequest() { innermost.set(outer_); }
+
+bool RunningRequest::holds(const TransactionBlock& block) {
+  for (const RunningRequest* request = innermost_request(); request; request = request->outer_) {
+    if (&request->block_ == &block) return true;
+    if (block.ConnectionHandle && request->block_.ConnectionHandle == block.ConnectionHandle) return true;
+  }
+  return false;
+}
+
+}  // namespace tav
