@@ -49,11 +49,8 @@ bool is_row_fetch(Request request) {
 // A request that is running holds the block's record and connection until it returns, also while the host
 // re-enters from a dialog or a wait of that request, with the same block or another that uses the connection.
 void run(TransactionBlock& block) {
-  if (ends_or_replaces_connection(block.RequestCode) && RunningRequest::holds(block)) {
-    return fail(block,
-                L"A request of this transaction is still running, so its connection cannot be ended or "
-                L"replaced now.");
-  }
+  if (ends_or_replaces_connection(block.RequestCode) && RunningRequest::holds(block))
+    return refuse_reentry(block);
   if (is_row_fetch(block.RequestCode)) return dispatch(block);
   const RunningRequest running{block};
   dispatch(block);

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "host/text.h"
+
 namespace tav {
 namespace {
 
@@ -28,7 +30,16 @@ const ThreadSlot innermost;
 
 RunningRequest* innermost_request() { return static_cast<RunningRequest*>(innermost.get()); }
 
+constexpr wchar_t refused_reentry[] =
+    L"A request of this transaction is still running, so its connection cannot be ended or replaced now.";
+
 }  // namespace
+
+void refuse_reentry(TransactionBlock& block) { fail(block, refused_reentry); }
+
+bool is_refused_reentry(const TransactionBlock& block) {
+  return block.ReturnCode == rc::failure && field_text(block.MessageText) == refused_reentry;
+}
 
 RunningRequest::RunningRequest(const TransactionBlock& block) : block_(block), outer_(innermost_request()) {
   innermost.set(this);

@@ -25,6 +25,11 @@ class RunningRequest {
   RunningRequest* outer_;
 };
 
+// Refuses a request that would end or replace the connection that a running request holds.
+void refuse_reentry(TransactionBlock& block);
+// Whether the block's outcome is such a refusal.
+bool is_refused_reentry(const TransactionBlock& block);
+
 // The fields that the host sets in the block for each request it sends, put back when the scope ends.
 class HostsFields {
  public:

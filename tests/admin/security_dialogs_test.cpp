@@ -53,6 +53,16 @@ class CommandsSecurity : public SecurityDialogs {
   ScriptedAnswer& protections() { return server.on_prefix("select uid, action"); }
 };
 
+TEST_F(CommandsSecurity, AnswersACancelAfterARefusedRequestFromInsideItAsAPlainCancel) {
+  const Outcome plain = run([&](DialogUser dialog) { dialog.click(IDCANCEL); });
+  const Outcome outcome = run([&](DialogUser dialog) {
+    EXPECT_THAT(request(DBI_DISCONNECT), Failed(rc::failure));
+    dialog.click(IDCANCEL);
+  });
+  EXPECT_EQ(outcome.code, plain.code);
+  EXPECT_EQ(outcome.text, plain.text);
+}
+
 TEST_F(CommandsSecurity, AsksForTheIdsThatBearOnTheGrantee) {
   const std::string query =
       "select uid, action, protecttype from dbo.sysprotects where  action > 197 and (uid = 0 ";
@@ -653,6 +663,16 @@ TEST_F(TableSecurity, KeepsItsOwnRequestThroughARefusedRequestFromInsideIt) {
   EXPECT_EQ(block.RequestCode, DBI_TABLE_SECURITY_DIALOG);
   EXPECT_FALSE(block.Arg2);
   EXPECT_THAT(windows.boxes, IsEmpty());
+}
+
+TEST_F(TableSecurity, AnswersACancelAfterARefusedRequestFromInsideItAsAPlainCancel) {
+  const Outcome plain = run([&](DialogUser dialog) { dialog.click(IDCANCEL); });
+  const Outcome outcome = run([&](DialogUser dialog) {
+    EXPECT_THAT(request(DBI_DISCONNECT), Failed(rc::failure));
+    dialog.click(IDCANCEL);
+  });
+  EXPECT_EQ(outcome.code, plain.code);
+  EXPECT_EQ(outcome.text, plain.text);
 }
 
 TEST_F(TableSecurity, PutsBackTheFieldsThatItsListsBorrow) {
