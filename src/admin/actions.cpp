@@ -45,10 +45,7 @@ bool DatabaseVisit::end() {
 bool DatabaseVisit::Tav7_UseDatabase(std::wstring_view database) {
   const WaitCursor waiting;
   clear_outcome(block_);
-  if (switch_->to(database)) return true;
-  if (!undone_.empty() && succeeded(block_))
-    fail(block_, format_text(L"The database %s could not be entered, so %s.", {database, undone_}));
-  return false;
+  return switch_->to(database, undone_);
 }
 
 std::wstring administration_caption() { return message_text(L"TAV_DBADMIN_HDR"); }

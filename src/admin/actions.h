@@ -25,9 +25,7 @@ bool read_rows(TransactionBlock& block, Query query, const Query::Columns& colum
 class DatabaseVisit {
  public:
   // A visit that changes something names what it leaves undone when it cannot enter the database ("nothing
-  // was dropped"): where the block then shows no failure (the "use" never went out, or its results broke, and
-  // all it left was a warning that the host is not told of), the request fails with that. A visit that only
-  // reads names nothing, and answers as its reading does.
+  // was dropped"), for the failure of DatabaseSwitch::to.
   explicit DatabaseVisit(TransactionBlock& block, std::wstring_view undone = {})
       : block_(block), undone_(undone), switch_(block) {}
   ~DatabaseVisit();

@@ -7,12 +7,19 @@
 #include "command/query.h"
 #include "command/wait.h"
 #include "host/outcome.h"
+#include "host/text.h"
 
 namespace tav {
 namespace {
 
 CS_RETCODE try_option(TransactionBlock& block, CS_INT option, CS_INT value) {
   return client().ct_options(block.ConnectionHandle, CS_SET, option, &value, CS_UNUSED, nullptr);
+}
+
+// A change that went out and whose results broke, or that never went out, may have left only a warning that
+// the host is not told of. The block then shows no failure, though the request cannot go on.
+void fail_where_the_block_says_nothing(TransactionBlock& block, std::wstring_view text) {
+  if (succeeded(block)) fail(block, text);
 }
 
 }  // namespace
@@ -90,15 +97,27 @@ void SessionChange::undo() noexcept {
   undoing_sql_.reset();
 }
 
-bool DatabaseSwitch::to(std::wstring_view database) {
+void fail_where_not_entered(TransactionBlock& block, std::wstring_view database, std::wstring_view undone) {
+  fail_where_the_block_says_nothing(
+      block, undone.empty()
+                 ? format_text(L"The database %s could not be entered.", {database})
+                 : format_text(L"The database %s could not be entered, so %s.", {database, undone}));
+}
+
+bool DatabaseSwitch::to(std::wstring_view database, std::wstring_view undone) {
   if (going_home_.empty()) going_home_ = home_statement(block_, ending_);
-  return !going_home_.empty() && change_.make(use_statement(database, ending_), going_home_);
+  if (going_home_.empty()) return false;
+  if (change_.make(use_statement(database, ending_), going_home_)) return true;
+  fail_where_not_entered(block_, database, undone);
+  return false;
 }
 
 RaisedIsolation::RaisedIsolation(TransactionBlock& block)
     : change_(block),
       ready_(!text_of(block.LockText).starts_with(L'0') ||
-             change_.make(L"set transaction isolation level 1", L"set transaction isolation level 0")) {}
+             change_.make(L"set transaction isolation level 1", L"set transaction isolation level 0")) {
+  if (!ready_) fail_where_the_block_says_nothing(block, L"The isolation level could not be raised to 1.");
+}
 
 SessionOption::~SessionOption() {
   if (block_.ConnectionHandle) guarded(block_, [this] { restore_option(block_, option_, afterwards_); });

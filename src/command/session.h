@@ -38,6 +38,13 @@ std::wstring profile_use_statement(const TransactionBlock& block, std::wstring_v
 // the database that the server says is current now. Empty after a failure, which is in the block.
 std::wstring home_statement(TransactionBlock& block, std::wstring_view ending);
 
+// For a "use" of the database that did not succeed. Where the block shows no failure (the "use" never went
+// out, or its results broke, and all it left was a warning that the host is not told of), the request fails
+// with a text that names the database and, for a visit that changes something, what it leaves undone
+// ("nothing was dropped").
+void fail_where_not_entered(TransactionBlock& block, std::wstring_view database,
+                            std::wstring_view undone = {});
+
 // A statement that is undone by another. The second is left out when the server refused the first, or never
 // got it.
 class SessionChange {
@@ -66,7 +73,8 @@ class DatabaseSwitch {
   explicit DatabaseSwitch(TransactionBlock& block, std::wstring_view ending = L" ")
       : block_(block), ending_(ending), change_(block) {}
 
-  bool to(std::wstring_view database);
+  // False after a failure, which is in the block (see fail_where_not_entered).
+  bool to(std::wstring_view database, std::wstring_view undone = {});
 
  private:
   TransactionBlock& block_;
@@ -76,6 +84,7 @@ class DatabaseSwitch {
 };
 
 // Some system tables cannot be read at isolation level 0. This raises a session that runs there to level 1.
+// Where that does not take while the block shows no failure, the request fails with a text of its own.
 class RaisedIsolation {
  public:
   explicit RaisedIsolation(TransactionBlock& block);

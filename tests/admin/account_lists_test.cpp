@@ -90,6 +90,31 @@ TEST_F(AccountLists, ReadNothingWithoutTheirDatabase) {
   }
 }
 
+// A "use" that never went out, or whose results broke, left only a warning, which the host is not told of:
+// the list was not read, and the request says so.
+TEST_F(AccountLists, FailWhereTheirDatabaseWasNotEnteredAndTheBlockSaysNothing) {
+  server.on(user_query).returns({{"bob", 1, "sales", "robert"}}).status(0);
+  server.on(group_query).returns({{"sales"}}).status(0);
+  const struct {
+    CS_INT warning;
+    std::string call;
+    std::vector<std::string> statements;
+  } cases[] = {{4023, "ct_send", {}},
+               {4023, "ct_results", {use_stock, use_shop}},
+               {11218, "ct_results", {use_stock, use_shop}}};
+  for (const Request code : {DBI_LIST_USERS, DBI_LIST_GROUPS}) {
+    for (const auto& [warning, call, statements] : cases) {
+      SCOPED_TRACE(testing::Message() << code << " " << warning << " " << call);
+      leave_warning_queued(warning);
+      client.fail({.call = call, .message = false});
+      EXPECT_THAT(request(code, {.arg2 = L"old stock"}),
+                  Failed(rc::failure, L"The database old stock could not be entered."));
+      EXPECT_FALSE(block.Result);
+      EXPECT_EQ(server.statements(), statements);
+    }
+  }
+}
+
 TEST_F(AccountLists, KeepTheirFailureAndTheRowsBeforeIt) {
   server.on(group_query).returns({{"sales"}}).fails(229, "denied");
   EXPECT_THAT(request(DBI_LIST_GROUPS, {.arg2 = L"old stock"}), Failed(229, L"denied"));

@@ -185,7 +185,7 @@ TEST_F(MaintainGroups, KnowsThatAUseThatWasNeverSentNeverRan) {
       dialog.click(IDCANCEL);
     });
     EXPECT_THAT(server.statements(), ElementsAre("use shop "));
-    EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"soon")));
+    EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"The database old stock could not be entered.")));
     EXPECT_EQ(block.ReturnCode, 0);
   }
 }
@@ -207,7 +207,7 @@ TEST_F(MaintainGroups, KnowsThatAUseWhoseResultsBrokeAfterALeftoverWarningMayNot
     dialog.click(IDCANCEL);
   });
   EXPECT_THAT(server.statements(), ElementsAre("use shop ", "use shop "));
-  EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"soon")));
+  EXPECT_THAT(windows.boxes, ElementsAre(error_box(L"The database old stock could not be entered.")));
   EXPECT_EQ(block.ReturnCode, 0);
 }
 

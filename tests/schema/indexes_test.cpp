@@ -85,6 +85,21 @@ TEST_F(IndexLists, OfATemporaryTableAreReadInTempdbAtLevelOne) {
   EXPECT_TRUE(!block.Result && block.Arg5 == 1);
 }
 
+// A "use" whose results broke left only a warning, which the host is not told of: nothing was read in tempdb,
+// and the request says so.
+TEST_F(IndexLists, OfATemporaryTableFailWhereTempdbWasNotEnteredAndTheBlockSaysNothing) {
+  install(ProductProc::indexes);
+  server.on("sp_statistics").returns({statistics_row("pk", "id")});
+  table = make_table(L"#work");
+  leave_warning_queued(4023);
+  client.fail({.call = "ct_results", .message = false});
+
+  const Outcome outcome = list();
+  EXPECT_THAT(outcome, Failed(rc::failure, L"The database tempdb could not be entered."));
+  EXPECT_FALSE(block.Result);
+  EXPECT_THAT(sent(), ElementsAre("use tempdb", "use shop"));
+}
+
 TEST_F(IndexLists, StayWithinTheHostsRecord) {
   const std::string long_name(100, 'x');
   server.on("sp_statistics").returns(Rows(40, statistics_row(long_name, "id")));

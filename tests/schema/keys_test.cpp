@@ -228,6 +228,29 @@ TEST_F(References, KeepTheFailureOfTheirReadingWhileTheLevelIsLowered) {
   EXPECT_THAT(sent(), ElementsAre("sp_zn250fktable"));
 }
 
+// A "set" that never went out, or whose results broke, left only a warning, which the host is not told of:
+// the keys were not read, and the request says so.
+TEST_F(References, FailWhereTheLevelWasNotRaisedAndTheBlockSaysNothing) {
+  transaction.set(&TransactionBlock::LockText, L"0");
+  server.on_prefix("select o1.name").returns({foreign_key_row()});
+  server.on_prefix("select o.name").returns({{"items", 7, "U ", 3, "bob"}});
+  const std::string raise = "set transaction isolation level 1", lower = "set transaction isolation level 0";
+  const std::pair<std::string, std::vector<std::string>> cases[] = {{"ct_send", {}},
+                                                                    {"ct_results", {raise, lower}}};
+  for (const Request code : {DBI_LIST_FOREIGN_KEYS, DBI_LIST_REFERENCING_TABLES}) {
+    for (const auto& [call, statements] : cases) {
+      SCOPED_TRACE(testing::Message() << code << " " << call);
+      leave_warning_queued(11218);
+      client.fail({.call = call, .message = false});
+      const Outcome outcome =
+          request(code, {.sql = L"orders", .owner = L"anna", .arg2 = make_table(L"orders")});
+      EXPECT_THAT(outcome, Failed(rc::failure, L"The isolation level could not be raised to 1."));
+      EXPECT_THAT(listed<void>(outcome), IsEmpty());
+      EXPECT_EQ(sent(), statements);
+    }
+  }
+}
+
 TEST_F(References, OfAMissingTableAreNoneAndTheLevelIsLoweredAgain) {
   transaction.set(&TransactionBlock::LockText, L"0");
   for (const Request code : {DBI_LIST_FOREIGN_KEYS, DBI_LIST_REFERENCING_TABLES}) {

@@ -40,6 +40,7 @@ bool DatabaseMaintenance::switch_database(AfterFailure after_failure) {
 
 bool DatabaseMaintenance::enter(std::wstring_view database) {
   const Execution execution = execute(block_, use_statement(database, L" ", NameFrom::server));
+  if (execution != Execution::succeeded) fail_where_not_entered(block_, database);
   // The server may have switched all the same.
   if (execution == Execution::broken && !state_.Database.empty())
     restore_session(block_, use_statement(state_.Database, L" ", NameFrom::server));
