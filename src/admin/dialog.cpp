@@ -91,10 +91,9 @@ INT_PTR run_dialog(int template_id, HWND owner, DLGPROC procedure, const void* p
 INT_PTR run_dialog(TransactionBlock& block, int template_id, HWND owner, DLGPROC procedure,
                    const void* parameter) {
   const HostsFields fields{block};
-  const SavedOutcome opening{block};
   const INT_PTR result = run_dialog(template_id, owner, procedure, parameter);
   // A request that the host sent from inside the dialog and that was refused is not the dialog's outcome.
-  if (is_refused_reentry(block)) opening.restore(block);
+  RunningRequest::put_back_outcome_before_refusal(block);
   return result;
 }
 

@@ -115,7 +115,8 @@ INT_PTR run_dialog(int template_id, HWND owner, DLGPROC procedure, const void* p
 
 // The same for a dialog of the request that is running with the block. The host's requests from inside it
 // set their own code and arguments in the block, which are put back when it ends; the outcome is the
-// dialog's own, and a refused request's where the dialog left it is put back too.
+// dialog's own: where it ends with the outcome of a request that was refused, what its work left before the
+// refusal is put back.
 INT_PTR run_dialog(TransactionBlock& block, int template_id, HWND owner, DLGPROC procedure,
                    const void* parameter);
 

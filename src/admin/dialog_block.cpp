@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <list>
 
+#include "host/reentry.h"
+
 namespace tav {
 namespace {
 
@@ -21,7 +23,9 @@ TavDialogBlock& TavDialogBlock::Create(TransactionBlock& request, HWND window) {
 }
 
 TavDialogBlock::~TavDialogBlock() {
-  if (TableListFailure && succeeded(Request)) TableListFailure->restore(Request);
+  // A request of the host that was refused from inside the dialog is not the dialog's outcome.
+  if (TableListFailure && (succeeded(Request) || is_refused_reentry(Request)))
+    TableListFailure->restore(Request);
 }
 
 TavDialogBlock* TavDialogBlock::Find(HWND window) {

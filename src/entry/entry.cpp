@@ -62,6 +62,8 @@ int32_t sql_code_of(int32_t return_code) {
 }
 
 void serve(TransactionBlock& block) {
+  if (ends_or_replaces_connection(block.RequestCode) && RunningRequest::holds(block))
+    RunningRequest::keep_outcome_before_refusal(block);
   if (!keeps_previous_outcome(block.RequestCode)) {
     clear_outcome(block);
     block.Result = 0;

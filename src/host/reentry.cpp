@@ -47,6 +47,23 @@ RunningRequest::RunningRequest(const TransactionBlock& block) : block_(block), o
 
 RunningRequest::~RunningRequest() { innermost.set(outer_); }
 
+void RunningRequest::keep_outcome_before_refusal(const TransactionBlock& block) {
+  for (RunningRequest* request = innermost_request(); request; request = request->outer_) {
+    if (&request->block_ != &block) continue;
+    // After an earlier refusal, what the work left before it is still the outcome to keep.
+    if (!is_refused_reentry(block)) request->before_refusal_.emplace(block);
+    return;
+  }
+}
+
+void RunningRequest::put_back_outcome_before_refusal(TransactionBlock& block) {
+  for (RunningRequest* request = innermost_request(); request; request = request->outer_) {
+    if (&request->block_ != &block) continue;
+    if (is_refused_reentry(block) && request->before_refusal_) request->before_refusal_->restore(block);
+    return;
+  }
+}
+
 bool RunningRequest::holds(const TransactionBlock& block) {
   for (const RunningRequest* request = innermost_request(); request; request = request->outer_) {
     if (&request->block_ == &block) return true;

@@ -2,6 +2,8 @@
 // or another: from a dialog, a box or a wait.
 #pragma once
 
+#include <optional>
+
 #include "host/borrowed.h"
 #include "host/outcome.h"
 #include "host/transaction_block.h"
@@ -20,9 +22,16 @@ class RunningRequest {
   // the one that it shares with the block of that request.
   static bool holds(const TransactionBlock& block);
 
+  // Before a request of the host that will be refused with the block's running request: keeps what that
+  // request's work has left in the block, which the refusal writes over.
+  static void keep_outcome_before_refusal(const TransactionBlock& block);
+  // Puts it back, where the block holds a refusal.
+  static void put_back_outcome_before_refusal(TransactionBlock& block);
+
  private:
   const TransactionBlock& block_;
   RunningRequest* outer_;
+  std::optional<SavedOutcome> before_refusal_;
 };
 
 // Refuses a request that would end or replace the connection that a running request holds.

@@ -689,5 +689,26 @@ TEST_F(TableSecurity, PutsBackTheFieldsThatItsListsBorrow) {
   EXPECT_FALSE(block.Arg2);
 }
 
+TEST_F(CommandsSecurity, KeepsAFailedGrantThroughARefusedRequestBeforeCancel) {
+  server.on_prefix("grant").fails(4615, "no grant");
+  const Outcome outcome = run([&](DialogUser dialog) {
+    dialog.choose(IDC_GRANTEES, L"public");
+    for (const int id : {IDC_CREATE_VIEW, IDOK}) dialog.click(id);
+    EXPECT_THAT(request(DBI_DISCONNECT), Failed(rc::failure));
+    dialog.click(IDCANCEL);
+  });
+  EXPECT_THAT(changes(), ElementsAre("grant create view to public"));
+  EXPECT_THAT(outcome, Failed(4615, L"no grant"));
+}
+
+TEST_F(TableSecurity, KeepsAFailedTableListThroughARefusedRequest) {
+  tables().returns(table_rows).fails(229, "no tables");
+  const Outcome outcome = run([&](DialogUser dialog) {
+    EXPECT_THAT(request(DBI_DISCONNECT), Failed(rc::failure));
+    dialog.click(IDOK);
+  });
+  EXPECT_THAT(outcome, Failed(229, L"no tables"));
+}
+
 }  // namespace
 }  // namespace tav
