@@ -39,11 +39,13 @@ bool ends_or_replaces_connection(Request request) {
          request == DBI_SHARE_CONNECTION;
 }
 
-// The fetch of a row opens no dialog and does not wait, and what it costs counts for every row. The boxes
-// that it may show count as running on their own (ModalBox).
-bool is_row_fetch(Request request) {
+// What these cost counts for every row: the fetch of a row, and a prepared statement's values and run. None
+// opens a dialog. The boxes that they may show count as running on their own (ModalBox), and while the run
+// waits, its connection is awaited, which turns every other request on it away.
+bool is_done_for_each_row(Request request) {
   return request == DBI_FETCH_NEXT || request == DBI_RT_FETCH_NEXT || request == DBI_RT_FETCH_FIRST ||
-         request == DBI_RT_FETCH_PRIOR || request == DBI_RT_FETCH_LAST;
+         request == DBI_RT_FETCH_PRIOR || request == DBI_RT_FETCH_LAST || request == DBI_SET_PARAMS ||
+         request == DBI_EXECUTE_PREPARED;
 }
 
 // A request that is running holds the block's record and connection until it returns, also while the host
@@ -51,7 +53,7 @@ bool is_row_fetch(Request request) {
 void run(TransactionBlock& block) {
   if (ends_or_replaces_connection(block.RequestCode) && RunningRequest::holds(block))
     return refuse_reentry(block);
-  if (is_row_fetch(block.RequestCode)) return dispatch(block);
+  if (is_done_for_each_row(block.RequestCode)) return dispatch(block);
   const RunningRequest running{block};
   dispatch(block);
 }
