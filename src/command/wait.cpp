@@ -57,13 +57,6 @@ std::optional<CS_RETCODE> await_acknowledgement(CS_CONNECTION* connection, uint6
   return std::nullopt;
 }
 
-// The record of the connection itself, which its owner holds. Null when the block has none, and for a sharer
-// whose owner is no longer known to hold the connection.
-TavConnUserData* user_data_of(const TransactionBlock& block) {
-  const ConnectInfo* holder = holder_of(block);
-  return holder ? holder->UserData : nullptr;
-}
-
 // Marks the connection as awaited by the block, for every block that uses it, while the object lives.
 class ConnectionAwaited {
  public:
@@ -226,15 +219,6 @@ CS_RETCODE Sys2_WaitResults(TransactionBlock& block, CS_COMMAND*& command, CS_IN
   return is_synchronous ? code : CS_FAIL;
 }
 
-bool is_waiting(const TransactionBlock& block) {
-  return block.PendingState == Pending::response || (block.Connect && block.Connect->Awaited);
-}
-
-bool is_awaited(const TransactionBlock& block) {
-  const TavConnUserData* user_data = user_data_of(block);
-  return is_waiting(block) || (user_data && user_data->Awaiting);
-}
-
 void cancel_wait(TransactionBlock& block) {
   ConnectInfo& info = *block.Connect;
   if (!info.Awaited || !*info.Awaited) return;
@@ -252,11 +236,6 @@ void cancel_wait(TransactionBlock& block) {
   is_pending ? close_pending(block) : end_format_only(block);
   // Left in the queue, what was said of the abandoned statement would fail the next.
   drop_message(block);
-}
-
-bool is_given_up(const TransactionBlock& block) {
-  const TavConnUserData* user_data = user_data_of(block);
-  return user_data && user_data->GivenUp;
 }
 
 void refuse_given_up(TransactionBlock& block) { fail(block, given_up_text); }

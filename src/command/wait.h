@@ -2,6 +2,8 @@
 #pragma once
 
 #include "client/open_client.h"
+#include "client/process_context.h"
+#include "command/connect_info.h"
 #include "host/transaction_block.h"
 
 namespace tav {
@@ -10,13 +12,27 @@ namespace tav {
 // command and sets the variable to null; the answer is then CS_FAIL, with the failure in the block.
 CS_RETCODE Sys2_WaitResults(TransactionBlock& block, CS_COMMAND*& command, CS_INT& type);
 
+// The entry asks these of every request, each fetch of a row included, so they are here to be inlined.
+
 // Whether the block is in a wait, during which it takes no request but a cancel. A window procedure may
 // cancel, and reset PendingState, while the request that waited has yet to return.
-bool is_waiting(const TransactionBlock& block);
+inline bool is_waiting(const TransactionBlock& block) {
+  return block.PendingState == Pending::response || (block.Connect && block.Connect->Awaited);
+}
+
+// The record of the connection itself, which its owner holds. Null when the block has none, and for a sharer
+// whose owner is no longer known to hold the connection.
+inline TavConnUserData* user_data_of(const TransactionBlock& block) {
+  const ConnectInfo* holder = holder_of(block);
+  return holder ? holder->UserData : nullptr;
+}
 
 // Whether a request of any block that uses the connection, the block's own or one that it shares, waits on
 // it. The connection then takes nothing but the cancel of the block that waits.
-bool is_awaited(const TransactionBlock& block);
+inline bool is_awaited(const TransactionBlock& block) {
+  const TavConnUserData* user_data = user_data_of(block);
+  return is_waiting(block) || (user_data && user_data->Awaiting);
+}
 
 // Cancels the running wait. The entry then turns every request away until the host resets PendingState.
 void cancel_wait(TransactionBlock& block);
@@ -24,7 +40,10 @@ void cancel_wait(TransactionBlock& block);
 // Whether the connection that the block uses, its own or the one it shares, was closed because its server did
 // not acknowledge a cancel. Nothing more is called on it but what frees it: requests are refused, nothing is
 // cancelled, and neither its options nor its I/O are switched back.
-bool is_given_up(const TransactionBlock& block);
+inline bool is_given_up(const TransactionBlock& block) {
+  const TavConnUserData* user_data = user_data_of(block);
+  return user_data && user_data->GivenUp;
+}
 
 // Fails a request on such a connection with the text that says so.
 void refuse_given_up(TransactionBlock& block);

@@ -35,9 +35,8 @@ bool move_past_rows(TransactionBlock& block, FetchPath path) {
 
 }  // namespace
 
-bool require_command(TransactionBlock& block, const wchar_t* operation, int32_t code) {
-  if (!block.Connect->Command) fail(block, message_text(L"TAV_NO_CMD_PTR").append(operation), code);
-  return block.Connect->Command;
+void fail_without_command(TransactionBlock& block, const wchar_t* operation, int32_t code) {
+  fail(block, message_text(L"TAV_NO_CMD_PTR").append(operation), code);
 }
 
 bool brought_failed_row(TransactionBlock& block, CS_RETCODE code) {

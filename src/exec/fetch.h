@@ -7,8 +7,16 @@
 
 namespace tav {
 
-// Without a pending command, ends the request with that code and a text that names the operation.
-bool require_command(TransactionBlock& block, const wchar_t* operation, int32_t code);
+// Ends the request with that code and a text that names the operation, which found no pending command.
+void fail_without_command(TransactionBlock& block, const wchar_t* operation, int32_t code);
+
+// Without a pending command, ends the request so. Every fetch asks, so this is here to be inlined.
+inline bool require_command(TransactionBlock& block, const wchar_t* operation, int32_t code) {
+  if (block.Connect->Command) [[likely]]
+    return true;
+  fail_without_command(block, operation, code);
+  return false;
+}
 
 // The pending statement stands at a result whose rows can be bound and fetched.
 inline bool is_at_rows(const ConnectInfo& info) {

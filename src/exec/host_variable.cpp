@@ -562,14 +562,6 @@ void note_places(BoundRow& row, size_t count) {
   }
 }
 
-bool holds_variables(const BoundRow& row, std::span<const TavSelectColumn> columns) {
-  return std::ranges::all_of(row.places, [&](const BoundPlace& place) {
-    const TavSelectColumn& column = columns[place.index];
-    return column.Data == place.data && column.HostType == place.type && column.Length >= 0 &&
-           static_cast<size_t>(column.Length) >= place.size;
-  });
-}
-
 // A retrieval spends its time here, so a column costs one call: that of the conversion that its bind chose,
 // unless its value is in the variable already. A buffer that a longer text replaced is noted as bound, since
 // the binding is the driver's own.

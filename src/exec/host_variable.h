@@ -60,8 +60,15 @@ bool has_bound_column(TransactionBlock& block, size_t index);
 void note_places(BoundRow& row, size_t count);
 
 // Whether each variable that a value is bound straight into is still where it was, as large and of the same
-// type. Until it is bound again, a fetch into a variable that the host has replaced would miss it.
-bool holds_variables(const BoundRow& row, std::span<const TavSelectColumn> columns);
+// type. Until it is bound again, a fetch into a variable that the host has replaced would miss it. Every
+// fetch asks, so this is here to be inlined.
+inline bool holds_variables(const BoundRow& row, std::span<const TavSelectColumn> columns) {
+  return std::ranges::all_of(row.places, [&](const BoundPlace& place) {
+    const TavSelectColumn& column = columns[place.index];
+    return column.Data == place.data && column.HostType == place.type && column.Length >= 0 &&
+           static_cast<size_t>(column.Length) >= place.size;
+  });
+}
 
 // These fill each variable and its indicator, and tell whether every value arrived uncut. A conversion that
 // fails is in the block. Each column is bound already, as a run-time fetch sees to for each of the host's.
