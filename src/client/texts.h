@@ -28,7 +28,7 @@ class TavResourceLoader {
 std::wstring message_text(const wchar_t* key, std::initializer_list<std::wstring_view> arguments = {});
 
 // Ends the request with return code 999 and that text.
-void fail_with_key(TransactionBlock& block, const wchar_t* key,
-                   std::initializer_list<std::wstring_view> arguments = {});
+[[gnu::cold]] void fail_with_key(TransactionBlock& block, const wchar_t* key,
+                                 std::initializer_list<std::wstring_view> arguments = {});
 
 }  // namespace tav

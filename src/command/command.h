@@ -131,7 +131,7 @@ class Command {
   void cancel_all();
 
   // Reports a failure of this command. Always false.
-  bool fail();
+  [[gnu::cold]] bool fail();
 
   // Whether a command that takes the pending one's place runs another statement, or the same once more.
   enum class Statement { other, same };

@@ -22,7 +22,7 @@ bool Sys2_ReportError(TransactionBlock& block);
 
 // For work that failed: as Sys2_ReportError, but with no message to report the return code becomes 999. It
 // takes any other code for an earlier failure, so set rc::not_found and its like only after the work is done.
-void report_failure(TransactionBlock& block);
+[[gnu::cold]] void report_failure(TransactionBlock& block);
 
 // Whether the call succeeded; if not, the failure is reported.
 inline bool check(TransactionBlock& block, CS_RETCODE code) {

@@ -46,12 +46,12 @@ inline bool is_given_up(const TransactionBlock& block) {
 }
 
 // Fails a request on such a connection with the text that says so.
-void refuse_given_up(TransactionBlock& block);
+[[gnu::cold]] void refuse_given_up(TransactionBlock& block);
 
 // Fail a request with the entry's texts for a connection that is awaited, and for a block whose rows the host
 // has yet to read.
-void refuse_awaited(TransactionBlock& block);
-void refuse_rows_pending(TransactionBlock& block);
+[[gnu::cold]] void refuse_awaited(TransactionBlock& block);
+[[gnu::cold]] void refuse_rows_pending(TransactionBlock& block);
 
 // Whether a statement may start on the block's connection: not when it was given up, nor while it is
 // awaited, nor while the block's rows are pending (unless they went with a server that failed over). The

@@ -8,7 +8,7 @@
 namespace tav {
 
 // Ends the request with that code and a text that names the operation, which found no pending command.
-void fail_without_command(TransactionBlock& block, const wchar_t* operation, int32_t code);
+[[gnu::cold]] void fail_without_command(TransactionBlock& block, const wchar_t* operation, int32_t code);
 
 // Without a pending command, ends the request so. Every fetch asks, so this is here to be inlined.
 inline bool require_command(TransactionBlock& block, const wchar_t* operation, int32_t code) {
@@ -35,7 +35,7 @@ inline bool is_at_status(const ConnectInfo& info) {
 inline bool is_status_due(const ConnectInfo& info) { return info.StatusPending && !info.StatusDelivered; }
 
 // Whether a fetch that did not succeed brought a row all the same. If not, the statement is closed.
-bool brought_failed_row(TransactionBlock& block, CS_RETCODE code);
+[[gnu::cold]] bool brought_failed_row(TransactionBlock& block, CS_RETCODE code);
 
 // Has `deliver`, which tells whether every value arrived whole, hand the row of a fetch to the host.
 bool take_row(TransactionBlock& block, CS_RETCODE code, auto&& deliver) {

@@ -16,10 +16,12 @@ inline void clear_outcome(TransactionBlock& block) {
   block.MessageText[0] = L'\0';
 }
 
-// Ends the request with a failure that the driver found itself.
-void fail(TransactionBlock& block, std::wstring_view text = {}, int32_t code = rc::failure);
+// Ends the request with a failure that the driver found itself. Failures are rare, so this and every other
+// way of reporting one is declared cold: the compiler keeps their calls apart from the paths that each row
+// takes.
+[[gnu::cold]] void fail(TransactionBlock& block, std::wstring_view text = {}, int32_t code = rc::failure);
 
-void fail_for_lack_of(TransactionBlock& block, std::wstring_view what);
+[[gnu::cold]] void fail_for_lack_of(TransactionBlock& block, std::wstring_view what);
 
 // Fails the request unless the host gave it `what`: if (!require(block, table, L"a table")) return;
 inline bool require(TransactionBlock& block, bool given, const wchar_t* what) {

@@ -35,7 +35,7 @@ class RunningRequest {
 };
 
 // Refuses a request that would end or replace the connection that a running request holds.
-void refuse_reentry(TransactionBlock& block);
+[[gnu::cold]] void refuse_reentry(TransactionBlock& block);
 // Whether the block's outcome is such a refusal.
 bool is_refused_reentry(const TransactionBlock& block);
 
