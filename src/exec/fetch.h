@@ -10,7 +10,8 @@ namespace tav {
 // Ends the request with that code and a text that names the operation, which found no pending command.
 [[gnu::cold]] void fail_without_command(TransactionBlock& block, const wchar_t* operation, int32_t code);
 
-// Without a pending command, ends the request so. Every fetch asks, so this is here to be inlined.
+// Without a pending command, fails as fail_without_command does. Every fetch asks, and this is here to be
+// inlined.
 inline bool require_command(TransactionBlock& block, const wchar_t* operation, int32_t code) {
   if (block.Connect->Command) [[likely]]
     return true;

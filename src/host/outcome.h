@@ -16,9 +16,9 @@ inline void clear_outcome(TransactionBlock& block) {
   block.MessageText[0] = L'\0';
 }
 
-// Ends the request with a failure that the driver found itself. Failures are rare, so this and every other
-// way of reporting one is declared cold: the compiler keeps their calls apart from the paths that each row
-// takes.
+// Ends the request with a failure that the driver found itself. Failures are rare, so this is declared cold,
+// as are the other reporters that a fetch may reach: the compiler keeps their calls apart from the paths that
+// each row takes.
 [[gnu::cold]] void fail(TransactionBlock& block, std::wstring_view text = {}, int32_t code = rc::failure);
 
 [[gnu::cold]] void fail_for_lack_of(TransactionBlock& block, std::wstring_view what);
