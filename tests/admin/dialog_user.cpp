@@ -86,6 +86,17 @@ void expect_dialog(TestHost& test, DialogWork work) {
   test.windows.expect_dialog([work = std::move(work)](HWND dialog) { work(DialogUser{dialog}); });
 }
 
+void expect_plain_cancel_after_refused_disconnect(TestHost& test,
+                                                  const std::function<Outcome(DialogWork work)>& run) {
+  const Outcome plain = run([&](DialogUser dialog) { dialog.click(IDCANCEL); });
+  const Outcome outcome = run([&](DialogUser dialog) {
+    EXPECT_THAT(test.request(DBI_DISCONNECT), Failed(rc::failure));
+    dialog.click(IDCANCEL);
+  });
+  EXPECT_EQ(outcome.code, plain.code);
+  EXPECT_EQ(outcome.text, plain.text);
+}
+
 INT_PTR open_dialog(TestHost& test, int template_id, const char* procedure, DialogWork work) {
   const auto exported = find_export<std::remove_pointer_t<DLGPROC>>(test.driver.module(), procedure);
   EXPECT_NE(exported, nullptr) << procedure << " is not exported";

@@ -48,6 +48,11 @@ using DialogWork = std::function<void(DialogUser dialog)>;
 // Runs `work` inside the next dialog that opens.
 void expect_dialog(TestHost& test, DialogWork work);
 
+// Cancels the dialog that `run` opens twice: at once, and after a disconnect that the host sends from inside
+// it, which is refused. The second Cancel must answer as the first, with no trace of the refusal.
+void expect_plain_cancel_after_refused_disconnect(TestHost& test,
+                                                  const std::function<Outcome(DialogWork work)>& run);
+
 // Opens a dialog as the host does, by its template and its exported procedure. Gives the code it ended with.
 INT_PTR open_dialog(TestHost& test, int template_id, const char* procedure, DialogWork work);
 

@@ -54,13 +54,7 @@ class CommandsSecurity : public SecurityDialogs {
 };
 
 TEST_F(CommandsSecurity, AnswersACancelAfterARefusedRequestFromInsideItAsAPlainCancel) {
-  const Outcome plain = run([&](DialogUser dialog) { dialog.click(IDCANCEL); });
-  const Outcome outcome = run([&](DialogUser dialog) {
-    EXPECT_THAT(request(DBI_DISCONNECT), Failed(rc::failure));
-    dialog.click(IDCANCEL);
-  });
-  EXPECT_EQ(outcome.code, plain.code);
-  EXPECT_EQ(outcome.text, plain.text);
+  expect_plain_cancel_after_refused_disconnect(*this, [&](DialogWork work) { return run(std::move(work)); });
 }
 
 TEST_F(CommandsSecurity, AsksForTheIdsThatBearOnTheGrantee) {
@@ -666,13 +660,7 @@ TEST_F(TableSecurity, KeepsItsOwnRequestThroughARefusedRequestFromInsideIt) {
 }
 
 TEST_F(TableSecurity, AnswersACancelAfterARefusedRequestFromInsideItAsAPlainCancel) {
-  const Outcome plain = run([&](DialogUser dialog) { dialog.click(IDCANCEL); });
-  const Outcome outcome = run([&](DialogUser dialog) {
-    EXPECT_THAT(request(DBI_DISCONNECT), Failed(rc::failure));
-    dialog.click(IDCANCEL);
-  });
-  EXPECT_EQ(outcome.code, plain.code);
-  EXPECT_EQ(outcome.text, plain.text);
+  expect_plain_cancel_after_refused_disconnect(*this, [&](DialogWork work) { return run(std::move(work)); });
 }
 
 TEST_F(TableSecurity, PutsBackTheFieldsThatItsListsBorrow) {
