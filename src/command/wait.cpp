@@ -245,12 +245,11 @@ void refuse_awaited(TransactionBlock& block) { fail_with_key(block, L"TAV_RESPON
 void refuse_rows_pending(TransactionBlock& block) { fail_with_key(block, L"TAV_ROWS_PENDING"); }
 
 bool admits_statement(TransactionBlock& block) {
-  const TavConnUserData* user_data = user_data_of(block);
-  if (user_data && user_data->GivenUp) {
+  if (is_given_up(block)) {
     refuse_given_up(block);
     return false;
   }
-  if (is_waiting(block) || (user_data && user_data->Awaiting)) {
+  if (is_awaited(block)) {
     refuse_awaited(block);
     return false;
   }

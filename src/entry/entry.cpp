@@ -48,11 +48,7 @@ bool is_done_for_each_row(Request request) {
          request == DBI_EXECUTE_PREPARED;
 }
 
-// A request that is running holds the block's record and connection until it returns, also while the host
-// re-enters from a dialog or a wait of that request, with the same block or another that uses the connection.
 void run(TransactionBlock& block) {
-  if (ends_or_replaces_connection(block.RequestCode) && RunningRequest::holds(block))
-    return refuse_reentry(block);
   if (is_done_for_each_row(block.RequestCode)) return dispatch(block);
   const RunningRequest running{block};
   dispatch(block);
@@ -63,15 +59,17 @@ int32_t sql_code_of(int32_t return_code) {
   return return_code == rc::not_found || return_code == rc::no_more_results ? 100 : -1;
 }
 
+// A request that is running holds the block's record and connection until it returns, also while the host
+// re-enters from a dialog or a wait of that request, with the same block or another that uses the connection.
 void serve(TransactionBlock& block) {
-  if (ends_or_replaces_connection(block.RequestCode) && RunningRequest::holds(block))
-    RunningRequest::keep_outcome_before_refusal(block);
+  const bool is_reentry = ends_or_replaces_connection(block.RequestCode) && RunningRequest::holds(block);
+  if (is_reentry) RunningRequest::keep_outcome_before_refusal(block);
   if (!keeps_previous_outcome(block.RequestCode)) {
     clear_outcome(block);
     block.Result = 0;
   }
   if (is_turned_away(block)) return;
-  guarded(block, [&] { run(block); });
+  guarded(block, [&] { is_reentry ? refuse_reentry(block) : run(block); });
   block.SqlCode = sql_code_of(block.ReturnCode);
 }
 
